@@ -27,19 +27,25 @@ public:
         bool operator==(const Notification& other) const = default;
     };
 
-    // What a toast becomes outside the studio window; nothing while the studio is visible.
-    static std::optional<Notification> notification(const QString& message, bool isError, bool studioVisible);
+    // What a toast becomes outside the studio window; nothing while the studio is visible. A service
+    // that reads markup in bodies gets the message escaped: it may quote a server or a selection,
+    // which must read as the plain text it is.
+    static std::optional<Notification> notification(const QString& message, bool isError, bool studioVisible,
+                                                     bool serviceReadsMarkup = false);
 
     ZubDesktopNotifier(std::function<bool()> isStudioVisible, QSystemTrayIcon* trayIcon, QObject* parent = nullptr);
 
     void toastRaised(const QString& message, bool isError);
 
 private:
-    void sendToService(const Notification& notification);
+    void sendToService(const QString& message, bool isError);
+    void notify(const QString& message, bool isError);
     void showAtTrayIcon(const Notification& notification);
 
     std::function<bool()> m_isStudioVisible;
     QPointer<QSystemTrayIcon> m_trayIcon;
     // The last notification the service showed, replaced by the next so they never pile up.
     quint32 m_shownId = 0;
+    // Whether the service reads markup in bodies; asked once, before the first notification.
+    std::optional<bool> m_serviceReadsMarkup;
 };
