@@ -17,6 +17,42 @@
 #include <zlib.h>
 
 namespace {
+// A gzip stream of `mebibytes` MiB of `byte`, made fast: after a full flush the deflater starts
+// afresh, so every mebibyte deflates to the same bytes, which are repeated.
+QByteArray repeatGzipped(char byte, int mebibytes)
+{
+    const QByteArray piece(1024 * 1024, byte);
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    const auto deflated = [&stream](const QByteArray& input, int flush) {
+        QByteArray out(64 * 1024, Qt::Uninitialized);
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
+        stream.avail_in = static_cast<uInt>(input.size());
+        stream.next_out = reinterpret_cast<Bytef*>(out.data());
+        stream.avail_out = static_cast<uInt>(out.size());
+        deflate(&stream, flush);
+        out.truncate(out.size() - stream.avail_out);
+        return out;
+    };
+    const QByteArray mebibyte = deflated(piece, Z_FULL_FLUSH);
+    const QByteArray end = deflated({}, Z_FINISH);
+    deflateEnd(&stream);
+    const uLong mebibyteCrc = crc32(0, reinterpret_cast<const Bytef*>(piece.constData()), piece.size());
+    uLong crc = mebibyteCrc;
+    for (int i = 1; i < mebibytes; ++i) {
+        crc = crc32_combine(crc, mebibyteCrc, piece.size());
+    }
+    const auto littleEndian = [](quint32 value) {
+        QByteArray bytes(4, Qt::Uninitialized);
+        for (int i = 0; i < 4; ++i) {
+            bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+        }
+        return bytes;
+    };
+    return QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10) + mebibyte.repeated(mebibytes) + end
+        + littleEndian(static_cast<quint32>(crc)) + littleEndian(static_cast<quint32>(qint64(mebibytes) * piece.size()));
+}
+
 QByteArray key(const QByteArray& method, const QByteArray& path)
 {
     return method.toUpper() + ' ' + path;
@@ -129,10 +165,21 @@ QuorTestHttpResponse QuorTestHttpResponse::gzipped(const QByteArray& piece, int 
     return json(compressed, status).withHeader("Content-Encoding", "gzip");
 }
 
-QuorTestHttpResponse QuorTestHttpResponse::gzipBomb(int status)
+QuorTestHttpResponse QuorTestHttpResponse::gzipBomb(int status, bool chunked)
 {
-    static const QByteArray bomb = gzipped(QByteArray(1024 * 1024, '\0'), 256).body;
-    return json(bomb, status).withHeader("Content-Encoding", "gzip");
+    return gzippedRepeat('\0', 1024, status, chunked);
+}
+
+QuorTestHttpResponse QuorTestHttpResponse::gzippedRepeat(char byte, int mebibytes, int status, bool chunked)
+{
+    const QByteArray body = repeatGzipped(byte, mebibytes);
+    QuorTestHttpResponse response = json(chunked ? QByteArray() : body, status).withHeader("Content-Encoding", "gzip");
+    if (chunked) {
+        for (qsizetype at = 0; at < body.size(); at += 64 * 1024) {
+            response.chunks.append(body.mid(at, 64 * 1024));
+        }
+    }
+    return response;
 }
 
 QuorTestHttpResponse QuorTestHttpResponse::unreadableGzip(bool mislabelled)

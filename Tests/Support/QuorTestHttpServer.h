@@ -54,9 +54,12 @@ struct QuorTestHttpResponse {
     static QuorTestHttpResponse text(const QByteArray& body, int status = 200);
     // A JSON answer of `piece` said `times` times over, sent as one gzip stream.
     static QuorTestHttpResponse gzipped(const QByteArray& piece, int times = 1, int status = 200);
-    // Zeros that inflate to 256 MiB, more than any answer may be, from little more than 1 MiB on
-    // the wire: more than a client reads ahead, and far past the ratio at which Qt gives up.
-    static QuorTestHttpResponse gzipBomb(int status = 200);
+    // Zeros that inflate to 1 GiB, more than any answer may be, from about 1 MiB on the wire: more
+    // than a client reads ahead. With `chunked`, sent in chunks with no length announced.
+    static QuorTestHttpResponse gzipBomb(int status = 200, bool chunked = false);
+    // `mebibytes` MiB of `byte` as one gzip stream, about 1 KiB on the wire for each; with
+    // `chunked`, sent in chunks with no length announced.
+    static QuorTestHttpResponse gzippedRepeat(char byte, int mebibytes, int status = 200, bool chunked = false);
     // 80 bytes labelled gzip that do not inflate: a gzip header and then no deflate data, or, when
     // `mislabelled`, a plain JSON answer.
     static QuorTestHttpResponse unreadableGzip(bool mislabelled = false);
