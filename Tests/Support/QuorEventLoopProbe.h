@@ -7,8 +7,8 @@
 
 // While it lives, watches what the calling thread's event loop goes through: a timer ticking every
 // few milliseconds notes the longest stretch between two ticks that the thread itself spent (time
-// it waited for a CPU while others ran does not count), and the most heap the process held beyond
-// what it held at the start.
+// it waited for a CPU while others ran does not count), and the process's memory keeps its peak,
+// however briefly it was held. One probe at a time.
 class QuorEventLoopProbe {
 public:
     QuorEventLoopProbe();
@@ -16,10 +16,10 @@ public:
     QuorEventLoopProbe& operator=(const QuorEventLoopProbe&) = delete;
 
     qint64 longestGapMs() const { return m_longestGapMs; }
-    qint64 heapGrowthPeak() const;
-
-    // Bytes allocated and not yet freed, by the allocator's own count.
-    static qint64 liveHeapBytes();
+    // The most memory held at once beyond what was held at the start, in bytes: heap allocations
+    // under the address sanitizer (whose quarantine keeps freed memory resident), resident memory
+    // otherwise.
+    qint64 memoryGrowthPeak() const;
 
 private:
     void tick();
@@ -27,6 +27,5 @@ private:
     QTimer m_timer;
     QuorHeldClock m_sinceTick;
     qint64 m_longestGapMs = 0;
-    qint64 m_heapAtStart = 0;
-    mutable qint64 m_heapPeak = 0;
+    qint64 m_memoryAtStart = 0;
 };
