@@ -6,6 +6,7 @@
 #include "QuorKit/Cloud/QuorReplySizeLimit.h"
 #include "QuorKit/Cloud/QuorTransferError.h"
 #include "QuorKit/Localization/QuorLocalization.h"
+#include "Support/QuorEventLoopProbe.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -14,6 +15,7 @@ using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 
 Q_DECLARE_METATYPE(QuorAIClientError)
 Q_DECLARE_METATYPE(BillingCall)
+Q_DECLARE_METATYPE(QuorTestHttpResponse)
 
 namespace {
 QByteArray chatAnswer(const QByteArray& content)
@@ -594,30 +596,10 @@ private slots:
         QVERIFY(transferKind(errorOf(ask(), std::chrono::seconds(60))) == QuorTransferError::Kind::answerTooLarge);
     }
 
-    // A compressed answer longer on the wire than the network layer reads ahead: one that inflates
-    // far past the cap ends with the size error promptly every time, not at the answer's deadline,
-    // whatever language the network layer speaks and without its complaints; one under the cap
-    // still arrives whole.
+    // A compressed answer longer on the wire than the network layer reads ahead arrives whole.
     void compressedAnswersLongerThanTheReadAhead()
     {
         AIBackendFixture fixture;
-        const QuorForeignQtMessages foreign;
-        const QuorWarningWatch warnings;
-        const QuorTestHttpResponse bomb = QuorTestHttpResponse::gzipBomb();
-        QVERIFY(bomb.body.size() > QuorReplySizeLimit::readAheadBytes);
-        fixture.server.route("POST", "/bomb", bomb);
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            QElapsedTimer clock;
-            clock.start();
-            const auto error = errorOf(fixture.client().complete(QStringLiteral("s"), QStringLiteral("u"),
-                                                                 fixture.config(QuorAIProvider::ollamaLocal,
-                                                                                QStringLiteral("/bomb")),
-                                                                 std::nullopt),
-                                       std::chrono::seconds(10));
-            QVERIFY2(transferKind(error) == QuorTransferError::Kind::answerTooLarge,
-                     qPrintable(QStringLiteral("attempt %1 after %2 ms").arg(attempt).arg(clock.elapsed())));
-        }
-
         QByteArray letters(3 * 1024 * 1024, Qt::Uninitialized);
         QRandomGenerator random(7);
         for (char& letter : letters) {
@@ -633,6 +615,53 @@ private slots:
         } catch (const std::exception& error) {
             QFAIL(error.what());
         }
+    }
+
+    // A compressed bomb, whole or chunked, ends as too large at once, and one with an error status
+    // with that status: the event loop keeps turning meanwhile, little beyond the cap is held, and
+    // the network layer, in whatever language it speaks, has nothing to complain of.
+    void aCompressedBombEndsPromptlyAndBounded_data()
+    {
+        QTest::addColumn<QuorTestHttpResponse>("bomb");
+        QTest::newRow("announced") << QuorTestHttpResponse::gzipBomb();
+        QTest::newRow("chunked") << QuorTestHttpResponse::gzipBomb(200, true);
+        QTest::newRow("with an error status") << QuorTestHttpResponse::gzipBomb(429);
+    }
+
+    void aCompressedBombEndsPromptlyAndBounded()
+    {
+        QFETCH(QuorTestHttpResponse, bomb);
+        const QuorForeignQtMessages foreign;
+        const QuorWarningWatch warnings;
+        AIBackendFixture fixture;
+        fixture.server.enqueue("POST", "/chat", bomb);
+        QElapsedTimer clock;
+        clock.start();
+        std::exception_ptr error;
+        qint64 longestGapMs = 0;
+        qint64 memoryGrowth = 0;
+        {
+            const QuorEventLoopProbe probe;
+            error = errorOf(fixture.client().complete(QStringLiteral("s"), QStringLiteral("u"),
+                                                      fixture.config(QuorAIProvider::ollamaLocal), std::nullopt));
+            longestGapMs = probe.longestGapMs();
+            memoryGrowth = probe.memoryGrowthPeak();
+        }
+        qInfo("ended after %lld ms, the event loop held at most %lld ms, memory grew by at most %lld KiB",
+              clock.elapsed(), longestGapMs, memoryGrowth / 1024);
+        if (bomb.status == 200) {
+            QVERIFY(transferKind(error) == QuorTransferError::Kind::answerTooLarge);
+        } else {
+            QCOMPARE(clientError(error).value_or(QuorAIClientError::emptyResponse()).statusCode(), bomb.status);
+        }
+        QVERIFY2(longestGapMs < 100, qPrintable(QString::number(longestGapMs)));
+        // An error body is read as far as an answer may go and then searched for the server's words,
+        // which takes several times its size whether it came compressed or not.
+        if (bomb.status == 200) {
+            QVERIFY2(memoryGrowth < 3 * QuorAIClient::maxAnswerBytes, qPrintable(QString::number(memoryGrowth)));
+        }
+        // Whatever the network layer still had to say of the reply, it has said once the reply is gone.
+        QUOR_TRY_VERIFY(fixture.session.findChildren<QNetworkReply*>().isEmpty());
         QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join(QLatin1Char('\n'))));
     }
 
@@ -660,6 +689,7 @@ private slots:
         } catch (const QuorTransferError& unreadable) {
             QCOMPARE(localizedDescription(unreadable, QuorLanguage::en), QStringLiteral("The server's answer could not be read."));
             QCOMPARE(localizedDescription(unreadable, QuorLanguage::tr), QStringLiteral("Sunucunun yanıtı okunamadı."));
+            QVERIFY(!unreadable.logDetail().isEmpty());
         }
     }
 

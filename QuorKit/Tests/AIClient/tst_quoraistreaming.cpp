@@ -1,6 +1,7 @@
 #include "AIClientTestSupport.h"
 
 #include "QuorKit/Cloud/QuorTransferError.h"
+#include "Support/QuorEventLoopProbe.h"
 
 #include <QtTest>
 
@@ -82,6 +83,8 @@ enum class Delivery { chunkedAwkward, rawAwkward, byteByByte, whole };
 } // namespace
 
 Q_DECLARE_METATYPE(Delivery)
+Q_DECLARE_METATYPE(QuorTestHttpResponse)
+Q_DECLARE_METATYPE(std::optional<QuorTransferError::Kind>)
 
 class TestQuorAIStreaming : public QObject {
     Q_OBJECT
@@ -320,21 +323,50 @@ private slots:
             std::nullopt);
         outcome = quorAwait(consume(std::move(droppedStream), fixture.billingCalls, {}));
         QVERIFY(transferKind(outcome.error).has_value());
+    }
 
-        // A stream the network layer gives up inflating ends at once with the size error, whatever
-        // language the network layer speaks.
+    // A compressed stream is read in bounded steps: a bomb, whole or chunked, ends as too large at
+    // once, a flood of blank lines passes without a piece, and one that does not inflate could not
+    // be read, whatever language the network layer speaks; the event loop keeps turning meanwhile
+    // and little beyond one line's cap is held.
+    void aCompressedStreamIsReadBounded_data()
+    {
+        QTest::addColumn<QuorTestHttpResponse>("answer");
+        QTest::addColumn<std::optional<QuorTransferError::Kind>>("ending");
+        const auto tooLarge = std::optional(QuorTransferError::Kind::answerTooLarge);
+        QTest::newRow("a bomb") << QuorTestHttpResponse::gzipBomb() << tooLarge;
+        QTest::newRow("a chunked bomb") << QuorTestHttpResponse::gzipBomb(200, true) << tooLarge;
+        QTest::newRow("blank lines") << QuorTestHttpResponse::gzippedRepeat('\n', 286)
+                                     << std::optional<QuorTransferError::Kind>();
+        QTest::newRow("corrupt") << QuorTestHttpResponse::unreadableGzip()
+                                 << std::optional(QuorTransferError::Kind::answerUnreadable);
+    }
+
+    void aCompressedStreamIsReadBounded()
+    {
+        QFETCH(QuorTestHttpResponse, answer);
+        QFETCH(std::optional<QuorTransferError::Kind>, ending);
         const QuorForeignQtMessages foreign;
-        fixture.server.enqueue("POST", "/chat", QuorTestHttpResponse::gzipBomb());
+        AIBackendFixture fixture;
+        fixture.server.enqueue("POST", "/chat", answer);
         QElapsedTimer clock;
         clock.start();
-        outcome = readStream(fixture, QuorAIProvider::ollamaLocal, std::nullopt);
-        QVERIFY(transferKind(outcome.error) == QuorTransferError::Kind::answerTooLarge);
-        QVERIFY2(clock.elapsed() < 10'000, qPrintable(QString::number(clock.elapsed())));
-        // One that does not inflate at all could not be read.
-        fixture.server.enqueue("POST", "/chat", QuorTestHttpResponse::unreadableGzip());
-        outcome = readStream(fixture, QuorAIProvider::ollamaLocal, std::nullopt);
-        QVERIFY(transferKind(outcome.error) == QuorTransferError::Kind::answerUnreadable);
+        StreamOutcome outcome;
+        qint64 longestGapMs = 0;
+        qint64 memoryGrowth = 0;
+        {
+            const QuorEventLoopProbe probe;
+            outcome = readStream(fixture, QuorAIProvider::ollamaLocal, std::nullopt);
+            longestGapMs = probe.longestGapMs();
+            memoryGrowth = probe.memoryGrowthPeak();
+        }
+        qInfo("ended after %lld ms, the event loop held at most %lld ms, memory grew by at most %lld KiB",
+              clock.elapsed(), longestGapMs, memoryGrowth / 1024);
+        QVERIFY(transferKind(outcome.error) == ending);
+        QCOMPARE(outcome.error == nullptr, !ending);
         QVERIFY(outcome.pieces.isEmpty());
+        QVERIFY2(longestGapMs < 100, qPrintable(QString::number(longestGapMs)));
+        QVERIFY2(memoryGrowth < 3 * QuorAIClient::maxAnswerBytes, qPrintable(QString::number(memoryGrowth)));
     }
 
     // The idle deadline counts from the latest piece: a steady stream outlasts it, a stalled one ends.

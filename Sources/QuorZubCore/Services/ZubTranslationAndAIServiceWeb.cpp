@@ -14,7 +14,7 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
-#include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroFuture>
 
 #include <algorithm>
 #include <memory>
@@ -231,7 +231,7 @@ ZubTranslationAndAIService::fetchSingleWebTranslationChunk(QNetworkAccessManager
         QMetaObject::invokeMethod(raw, [raw] { raw->abort(); }, Qt::QueuedConnection);
     });
     deadlineTimer.start(std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())));
-    co_await raw;
+    co_await qCoro(body->settled).waitForFinished();
     cancel.throwIfCancelled();
     if (timedOut) {
         throw QuorTransferError::fromReply(QNetworkReply::TimeoutError, QString());
@@ -244,6 +244,9 @@ ZubTranslationAndAIService::fetchSingleWebTranslationChunk(QNetworkAccessManager
     const bool isHTTP = statusAttribute.isValid();
     const int status = isHTTP ? statusAttribute.toInt() : -1;
     const bool success = status >= 200 && status <= 299;
+    if (body->unreadable && (!isHTTP || success)) {
+        throw QuorTransferError::answerUnreadable(body->unreadableDetail);
+    }
     if (reply->error() != QNetworkReply::NoError && (!isHTTP || success)) {
         throw QuorTransferError::fromReply(reply->error(), reply->errorString());
     }

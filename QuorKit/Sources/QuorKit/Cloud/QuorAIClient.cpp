@@ -3,6 +3,7 @@
 #include "QuorKit/Cloud/QuorCreditsAccountManager.h"
 #include "QuorKit/Cloud/QuorCreditsAccountStore.h"
 #include "QuorKit/Cloud/QuorCredentialRoute.h"
+#include "QuorKit/Cloud/QuorReplyBodyReader.h"
 #include "QuorKit/Cloud/QuorReplySizeLimit.h"
 #include "QuorKit/Cloud/QuorSupportLog.h"
 #include "QuorKit/Cloud/QuorSendOnce.h"
@@ -95,6 +96,10 @@ QByteArray withoutPartialCharacter(QByteArray bytes)
     return bytes;
 }
 
+// What a stream decodes and splits into lines in one turn of the event loop: a step's lines are
+// all held at once.
+constexpr qint64 streamStepBytes = 256 * 1024;
+
 bool isSuccess(int status)
 {
     return status >= 200 && status <= 299;
@@ -133,14 +138,14 @@ QByteArray requestBody(const QString& systemPrompt, const QString& userPrompt, c
 
 // ---------------------------------------------------------------------------------------------------
 // A reply being read by a coroutine: wakes it on every sign of progress, aborts on cancellation, and
-// aborts and releases the request when the reader is gone. The network layer holds little of the
+// stops and releases the request when the reader is gone. The network layer holds little of the
 // body ahead of the reader, and with `limit` a body announced longer is refused before it is read.
-// A body the network layer cannot inflate ends the reply at once.
+// The body is read decoded, a step at a time.
 
 class ReplyWatch {
 public:
     ReplyWatch(QNetworkReply* reply, const QuorCancellationToken& cancel, std::optional<qint64> limit)
-        : m_reply(reply), m_refusal(QuorReplySizeLimit::bound(reply, limit))
+        : m_reply(reply), m_refused(QuorReplySizeLimit::bound(reply, limit)), m_body(reply)
     {
         // At most one wake-up per wait: the signal awaiter of QCoro 0.8 must not be fired twice
         // before it resumes, and one is all the reader needs.
@@ -169,7 +174,7 @@ public:
     {
         if (m_reply) {
             QObject::disconnect(m_reply, nullptr, &m_relay, nullptr);
-            m_reply->abort();
+            QuorReplySizeLimit::stop(m_reply);
             m_reply->deleteLater();
         }
     }
@@ -199,14 +204,18 @@ public:
     }
 
     bool timedOut() const { return m_timedOut; }
-    // The headers announced a body over the limit: the reply was aborted before its body was read.
-    bool refused() const { return *m_refusal == QuorReplySizeLimit::Refusal::tooLarge; }
-    // The network layer gave up inflating the body: the reply was ended, and what was read of it is
-    // no answer.
-    bool unreadable() const { return *m_refusal == QuorReplySizeLimit::Refusal::unreadable; }
+    // The headers announced a body over the limit: the reply was stopped before its body was read.
+    bool refused() const { return *m_refused; }
+    // The body could not be decoded: what was read of it is no answer.
+    bool unreadable() const { return m_body.failure().has_value(); }
     QNetworkReply* reply() const { return m_reply.data(); }
     bool gone() const { return m_reply.isNull(); }
-    bool finished() const { return gone() || (m_reply->isFinished() && m_reply->bytesAvailable() == 0); }
+    // The body has been read to its end (or could not be decoded), or the reply is gone.
+    bool finished() const { return gone() || m_body.atEnd(); }
+    // Decoded body bytes, or the body's end, are to be had without waiting for the network.
+    bool canRead() const { return !gone() && m_body.canRead(); }
+    // Up to `max` bytes of the decoded body, of what has arrived.
+    QByteArray read(qint64 max) { return m_body.read(max); }
 
     std::optional<int> status() const
     {
@@ -226,6 +235,16 @@ public:
         m_signalled = false;
     }
 
+    // Resumes from the event loop, after what it already had to do: between steps of decoding. The
+    // reader looks at the reply afresh afterwards, so progress meanwhile needs no wake-up of its own.
+    QCoro::Task<> pause()
+    {
+        m_signalled = true;
+        m_relay.fire();
+        co_await qCoro(&m_relay, &quor::detail::SignalRelay::fired);
+        m_signalled = false;
+    }
+
     // Waits until body bytes are there or the reply has ended: its final status is known by then,
     // whatever redirects came first.
     QCoro::Task<> waitForBody()
@@ -235,22 +254,25 @@ public:
         }
     }
 
-    // Reads until the body ends or `limit` bytes are in hand, whichever comes first.
+    // Reads until the body ends, cannot be decoded, or `limit` bytes are in hand, whichever comes
+    // first.
     QCoro::Task<QByteArray> readUpTo(qint64 limit)
     {
         QByteArray body;
         const std::optional<qint64> announced = gone() ? std::nullopt : QuorReplySizeLimit::announcedLength(m_reply);
-        if (announced) {
+        if (announced && m_reply->rawHeader("Content-Encoding").isEmpty()) {
             body.reserve(std::min(*announced, limit));
         }
-        while (!gone()) {
-            if (m_reply->bytesAvailable() > 0) {
-                QuorReplySizeLimit::append(body, m_reply->read(limit - body.size()), limit);
+        while (body.size() < limit && !finished()) {
+            if (!canRead()) {
+                co_await next();
+                continue;
             }
-            if (body.size() >= limit || finished()) {
-                break;
+            QuorReplySizeLimit::append(body, read(std::min(QuorReplySizeLimit::decodeStepBytes, limit - body.size())),
+                                       limit);
+            if (body.size() < limit && canRead()) {
+                co_await pause();
             }
-            co_await next();
         }
         co_return body;
     }
@@ -264,8 +286,8 @@ public:
         if (refused()) {
             throw QuorTransferError::answerTooLarge();
         }
-        if (unreadable()) {
-            throw QuorTransferError::answerUnreadable(gone() ? QString() : m_reply->errorString());
+        if (const std::optional<QString> why = m_body.failure()) {
+            throw QuorTransferError::answerUnreadable(*why);
         }
         if (gone()) {
             throw QuorTransferError::fromReply(QNetworkReply::UnknownNetworkError,
@@ -276,7 +298,8 @@ public:
 
 private:
     QPointer<QNetworkReply> m_reply;
-    std::shared_ptr<const QuorReplySizeLimit::Refusal> m_refusal;
+    std::shared_ptr<const bool> m_refused;
+    QuorReplyBodyReader m_body;
     quor::detail::SignalRelay m_relay;
     QTimer m_deadline;
     bool m_signalled = false;
@@ -298,27 +321,36 @@ QNetworkReply* post(const QPointer<QNetworkAccessManager>& session, const QNetwo
 
 class LineSplitter {
 public:
-    // The lines completed by `bytes`. Throws when one line outgrows the answer limit.
+    // The lines completed by `bytes` that hold more than blanks: a blank line carries nothing, and
+    // a body of nothing else is kept no more than it is read. Throws when one line outgrows the
+    // answer limit.
     QList<QByteArray> push(const QByteArray& bytes)
     {
         QList<QByteArray> lines;
+        const char* const data = bytes.constData();
         qsizetype start = 0;
         if (m_skipLineFeed && !bytes.isEmpty()) {
             m_skipLineFeed = false;
-            if (bytes.front() == '\n') {
+            if (data[0] == '\n') {
                 start = 1;
             }
         }
         for (qsizetype i = start; i < bytes.size(); ++i) {
-            const char byte = bytes[i];
+            const char byte = data[i];
             if (byte != '\n' && byte != '\r') {
                 continue;
             }
-            m_pending.append(bytes.constData() + start, i - start);
-            lines.append(std::exchange(m_pending, QByteArray()));
+            if (i > start || !m_pending.isEmpty()) {
+                appendPending(data + start, i - start);
+                if (isBlank(m_pending)) {
+                    m_pending.truncate(0);
+                } else {
+                    lines.append(std::exchange(m_pending, QByteArray()));
+                }
+            }
             if (byte == '\r') {
                 if (i + 1 < bytes.size()) {
-                    if (bytes[i + 1] == '\n') {
+                    if (data[i + 1] == '\n') {
                         ++i;
                     }
                 } else {
@@ -327,23 +359,36 @@ public:
             }
             start = i + 1;
         }
-        m_pending.append(bytes.constData() + start, bytes.size() - start);
-        if (m_pending.size() > QuorAIClient::maxAnswerBytes) {
-            throw QuorTransferError::answerTooLarge();
-        }
+        appendPending(data + start, bytes.size() - start);
         return lines;
     }
 
     // The last line when the body ends without a line break.
     std::optional<QByteArray> finish()
     {
-        if (m_pending.isEmpty()) {
+        if (isBlank(m_pending)) {
             return std::nullopt;
         }
         return std::exchange(m_pending, QByteArray());
     }
 
 private:
+    // A line may grow to the answer limit and no further, and its storage with it.
+    void appendPending(const char* bytes, qsizetype size)
+    {
+        if (m_pending.size() + size > QuorAIClient::maxAnswerBytes) {
+            throw QuorTransferError::answerTooLarge();
+        }
+        QuorReplySizeLimit::append(m_pending, QByteArray::fromRawData(bytes, size), QuorAIClient::maxAnswerBytes);
+    }
+
+    static bool isBlank(const QByteArray& line)
+    {
+        return std::all_of(line.cbegin(), line.cend(), [](char byte) {
+            return byte == ' ' || byte == '\t' || byte == '\v' || byte == '\f';
+        });
+    }
+
     QByteArray m_pending;
     bool m_skipLineFeed = false;
 };
@@ -447,7 +492,7 @@ QCoro::Task<QuorAIClient::PreparedRequest> QuorAIClient::buildRequest(QuorAIClie
         throw QuorAIClientError::insecureEndpoint();
     }
 
-    // Bounded by the answer cap (a stream by its line cap) as it inflates, not by Qt's own check.
+    // Bounded by the answer cap (a stream by its line cap) as it is decoded.
     PreparedRequest prepared{QuorReplySizeLimit::prepared(QNetworkRequest(*url)),
                              requestBody(systemPrompt, userPrompt, config, stream)};
     QNetworkRequest& request = prepared.request;
@@ -503,7 +548,7 @@ QCoro::Task<QString> QuorAIClient::completeWith(QuorAIClient client, QString sys
     if (body.size() > maxAnswerBytes || watch.refused()) {
         throw QuorTransferError::answerTooLarge();
     }
-    if (watch.gone() || watch.reply()->error() != QNetworkReply::NoError) {
+    if (watch.gone() || watch.unreadable() || watch.reply()->error() != QNetworkReply::NoError) {
         watch.throwTransferError();
     }
     if (!status) {
@@ -564,12 +609,15 @@ QCoro::AsyncGenerator<QString> QuorAIClient::streamWith(QuorAIClient client, QSt
         bool reachedEnd = false;
         while (!reachedEnd) {
             QList<QByteArray> lines;
-            if (!watch.gone() && watch.reply()->bytesAvailable() > 0) {
-                lines = splitter.push(watch.reply()->readAll());
+            if (watch.canRead()) {
+                lines = splitter.push(watch.read(streamStepBytes));
+                if (watch.unreadable()) {
+                    watch.throwTransferError();
+                }
             } else if (watch.finished()) {
                 cancel.throwIfCancelled();
                 // A body cut off by a transport failure ends with that failure, not with its last piece.
-                if (watch.gone() || watch.reply()->error() != QNetworkReply::NoError) {
+                if (watch.gone() || watch.unreadable() || watch.reply()->error() != QNetworkReply::NoError) {
                     watch.throwTransferError();
                 }
                 if (auto last = splitter.finish()) {
@@ -617,6 +665,10 @@ QCoro::AsyncGenerator<QString> QuorAIClient::streamWith(QuorAIClient client, QSt
                 if (auto delta = extractOpenAIStreamDelta(*object); delta && !delta->isEmpty()) {
                     co_yield *delta;
                 }
+            }
+            // Bytes already here are decoded in steps, with the event loop turning in between.
+            if (!reachedEnd && watch.canRead()) {
+                co_await watch.pause();
             }
         }
         if (credits && running.hasValue()) {

@@ -18,7 +18,6 @@
 #include <QtConcurrent>
 
 #include <QCoro/QCoroFuture>
-#include <QCoro/QCoroNetworkReply>
 
 #include <algorithm>
 #include <cmath>
@@ -163,15 +162,13 @@ QCoro::Task<std::optional<HttpAnswer>> fetch(QPointer<QNetworkAccessManager> net
     });
     QNetworkReply* const raw = reply.data();
     const std::shared_ptr<const QuorReplySizeLimit::Body> body = QuorReplySizeLimit::gather(raw, limit);
-    if (!raw->isFinished()) {
-        co_await qCoro(raw).waitForFinished();
-    }
+    co_await qCoro(body->settled).waitForFinished();
     const QString source = QuorSupportLog::address(request.url());
     if (!reply || body->exceeded || body->unreadable || !isHttpAnswer(reply->error())) {
         if (report && reply) {
             const QString why =
                 body->exceeded     ? QStringLiteral("the answer grew past %1 bytes").arg(limit)
-                : body->unreadable ? QStringLiteral("the answer could not be read (%1)").arg(reply->errorString())
+                : body->unreadable ? QStringLiteral("the answer could not be read (%1)").arg(body->unreadableDetail)
                                    : QString::fromUtf8(QuorTransferError::fromReply(reply->error(), reply->errorString()).what())
                                          + QStringLiteral(" (") + reply->errorString() + QLatin1Char(')');
             logCatalog(QStringLiteral("Catalog sync from %1 failed: %2").arg(source, why));

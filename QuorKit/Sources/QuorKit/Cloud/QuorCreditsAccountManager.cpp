@@ -24,7 +24,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoro/QCoroFuture>
-#include <QCoro/QCoroNetworkReply>
 
 #include <sys/stat.h>
 
@@ -317,7 +316,7 @@ QCoro::Task<QuorCreditsAccountManager::Answer> QuorCreditsAccountManager::send(
     const std::shared_ptr<const QuorReplySizeLimit::Body> body = QuorReplySizeLimit::gather(raw, answerLimit);
     cancel.onCancel(raw, [raw] { raw->abort(); });
 
-    co_await qCoro(raw).waitForFinished();
+    co_await qCoro(body->settled).waitForFinished();
 
     if (cancel.isCancelled()) {
         throw QuorCancelledError();
@@ -328,7 +327,7 @@ QCoro::Task<QuorCreditsAccountManager::Answer> QuorCreditsAccountManager::send(
         throw QuorTransferError::answerTooLarge();
     }
     if (body->unreadable) {
-        const QuorTransferError failure = QuorTransferError::answerUnreadable(raw->errorString());
+        const QuorTransferError failure = QuorTransferError::answerUnreadable(body->unreadableDetail);
         QuorSupportLog::write(QuorLogLevel::warn, QuorSupportLog::gateway,
                               call + QStringLiteral(" failed: ") + QString::fromUtf8(failure.what()));
         throw failure;

@@ -26,7 +26,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoro/QCoroFuture>
-#include <QCoro/QCoroNetworkReply>
 
 #include <limits>
 
@@ -127,7 +126,7 @@ PreparedUpload prepare(const QString& appName, const QuorAppVersion& version, Qu
     request.setRawHeader("Content-Type", "multipart/form-data; boundary=" + boundary.toUtf8());
     request.setRawHeader("Accept", "application/json");
     request.setRawHeader("User-Agent", "Tallowmer/" + headerSafe(appName).toUtf8() + " QuorKit");
-    return {request, QuorFeedbackService::buildMultipartBody(boundary, fields, screenshots)};
+    return {QuorReplySizeLimit::prepared(request), QuorFeedbackService::buildMultipartBody(boundary, fields, screenshots)};
 }
 
 QString thankYou(QuorLanguage language)
@@ -172,9 +171,9 @@ QuorFeedbackReceipt receiptFrom(int status, const QByteArray& body, int sentCoun
     return receipt;
 }
 
-// The outcome of a finished reply: the receipt, or the error that explains the failure. An answer
-// longer than the service ever sends is judged by its status and its first bytes: the note was
-// received when the status says so, whatever follows.
+// The outcome of a reply whose head has settled: the receipt, or the error that explains the
+// failure. An answer longer than the service ever sends, or one that does not decode, is judged by
+// its status and its first bytes: the note was received when the status says so, whatever follows.
 QuorFeedbackReceipt finish(QNetworkReply* reply, const QuorReplySizeLimit::Head& head, int sentCount,
                            QuorLanguage language)
 {
@@ -184,8 +183,10 @@ QuorFeedbackReceipt finish(QNetworkReply* reply, const QuorReplySizeLimit::Head&
     const QNetworkReply::NetworkError error = reply->error();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // Codes below 200 are failures of the connection itself; HTTP statuses map to 200 and above.
-    // Cutting a long answer short aborts it, which is no failure of the connection.
-    if (!head.cut && error != QNetworkReply::NoError && (error < 200 || !status.isValid())) {
+    // Cutting a long answer short stops it, and so does a body that does not decode: neither is a
+    // failure of the connection.
+    const bool stoppedHere = head.cut || head.unreadable;
+    if (!stoppedHere && error != QNetworkReply::NoError && (error < 200 || !status.isValid())) {
         throw QuorFeedbackError::networkFailure(
             localizedDescription(QuorTransferError::fromReply(error, reply->errorString())));
     }
@@ -193,11 +194,7 @@ QuorFeedbackReceipt finish(QNetworkReply* reply, const QuorReplySizeLimit::Head&
         throw QuorFeedbackError::networkFailure(head.cut ? localizedDescription(QuorTransferError::answerTooLarge())
                                                          : QStringLiteral("Invalid HTTP response"));
     }
-    QByteArray body = head.bytes;
-    if (!head.cut) {
-        body += reply->read(replyLimit - body.size());
-    }
-    return receiptFrom(status.toInt(), body, sentCount, language);
+    return receiptFrom(status.toInt(), head.bytes, sentCount, language);
 }
 
 QByteArray pngBytes(const QImage& image)
@@ -289,9 +286,7 @@ QCoro::Task<QuorFeedbackReceipt> submit(QString appName, QuorAppVersion version,
                                 .arg(QuorFeedbackKinds::rawValue(kind))
                                 .arg(screenshots.size())
                                 .arg(QuorSupportLog::address(upload.request.url()));
-    if (!reply->isFinished()) {
-        co_await qCoro(reply.data()).waitForFinished();
-    }
+    co_await qCoro(head->settled).waitForFinished();
     try {
         QuorFeedbackReceipt receipt = finish(reply.data(), *head, static_cast<int>(screenshots.size()), language);
         QuorSupportLog::write(QuorLogLevel::info, QuorSupportLog::feedback,

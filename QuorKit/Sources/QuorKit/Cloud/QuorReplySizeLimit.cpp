@@ -1,84 +1,19 @@
 #include "QuorKit/Cloud/QuorReplySizeLimit.h"
 
+#include "QuorKit/Cloud/QuorReplyBodyReader.h"
+
 #include <QNetworkReply>
-#include <QTimer>
+#include <QPointer>
+#include <QPromise>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
-// The network layer gives up inflating a compressed body it cannot read by raising
-// UnknownContentError while the reply is still running; but it neither ends the reply nor tells the
-// reader of anything more, and with its read-ahead bounded it reads no further from the server: the
-// reply would end only at its reader's deadline. The same code for a 4xx status comes only as the
-// reply finishes, right before its end: a reply that carries such a status is given a moment to end
-// on its own first.
-constexpr std::chrono::milliseconds statusErrorGrace{1000};
-
-// Sets a reply's error as it stands, without the network layer's handling of a new one.
-struct ErrorAccess : QNetworkReply {
-    static void set(QNetworkReply* reply, NetworkError code, const QString& text)
-    {
-        (reply->*&ErrorAccess::setError)(code, text);
-    }
-};
-
-// Ends `reply` once `note` has recorded why, when the network layer has given up inflating its
-// body. The network layer takes any abort of a reply that already holds an error, this one's or
-// its reader's, for a second error and warns of a misuse: while the reply runs on, the error is
-// held aside, and put back once the reply has ended on its own or been ended here, so its reader
-// sees a body that could not be read rather than a cancellation. The end comes from the event
-// loop: the reader it wakes may let the reply go, which must not happen while the network layer is
-// still handling the body that failed.
-template <typename Note>
-void endWhenInflatingFails(QNetworkReply* reply, Note note)
+void limitReadAhead(QNetworkReply* reply)
 {
-    struct Failure {
-        std::optional<QString> held;
-        bool endedHere = false;
-    };
-    auto failure = std::make_shared<Failure>();
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, failure] {
-        if (failure->held && (failure->endedHere || reply->error() == QNetworkReply::NoError)) {
-            ErrorAccess::set(reply, QNetworkReply::UnknownContentError, *failure->held);
-        }
-    });
-    const auto onError = [reply, note, failure](QNetworkReply::NetworkError error) {
-        if (error != QNetworkReply::UnknownContentError || reply->isFinished()) {
-            return;
-        }
-        failure->held = reply->errorString();
-        ErrorAccess::set(reply, QNetworkReply::NoError, QString());
-        const auto end = [reply, failure] {
-            if (!reply->isFinished()) {
-                failure->endedHere = true;
-                reply->abort();
-            }
-        };
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (status.isValid() && status.toInt() >= 400) {
-            QTimer::singleShot(statusErrorGrace, reply, [reply, note, end] {
-                if (!reply->isFinished()) {
-                    note();
-                    end();
-                }
-            });
-            return;
-        }
-        // Noted at once: the rest of a body that came whole may already be on its way, and the
-        // reply then ends on its own.
-        note();
-        QMetaObject::invokeMethod(reply, end, Qt::QueuedConnection);
-    };
-    QObject::connect(reply, &QNetworkReply::errorOccurred, reply, onError);
-}
-
-template <typename Note>
-void limitReadAhead(QNetworkReply* reply, Note unreadable)
-{
-    endWhenInflatingFails(reply, unreadable);
     const auto apply = [reply] { reply->setReadBufferSize(QuorReplySizeLimit::readAheadBytes); };
     apply();
     // The network layer passes the size on to a transfer it has started. A request with a body
@@ -89,40 +24,143 @@ void limitReadAhead(QNetworkReply* reply, Note unreadable)
                      [reply, apply] { QMetaObject::invokeMethod(reply, apply, Qt::QueuedConnection); });
 }
 
-// Ends `reply`, whose body its reader has refused and reads no further. A reply with an error status
-// is given a moment to end on its own first: the network layer raises that status's error from its
-// own thread as the body ends, and an abort just before that arrives makes it a second error, which
-// it warns of as a misuse. With nothing more read, one that has not ended by then is held up for
-// good, and no such error is on its way.
-void endRefused(QNetworkReply* reply)
+bool announcedOver(const QNetworkReply* reply, qint64 limit)
 {
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || status.toInt() < 400) {
-        reply->abort();
-        return;
-    }
-    QTimer::singleShot(statusErrorGrace, reply, [reply] {
-        if (!reply->isFinished()) {
-            reply->abort();
-        }
-    });
+    const std::optional<qint64> announced = QuorReplySizeLimit::announcedLength(reply);
+    return announced && *announced > limit;
 }
 
-// Aborts `reply` as soon as its headers announce more than `limit` bytes, once `note` has recorded
-// why: the reader may resume inside the abort.
-template <typename Note>
-void refuseAnnouncedOver(QNetworkReply* reply, qint64 limit, Note note)
+// What was read of a body that is refused is no answer; of a head, what came before stays.
+void markOver(QuorReplySizeLimit::Body& body, qint64 /*limit*/)
 {
-    auto refused = std::make_shared<bool>(false);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit, note, refused] {
-        const std::optional<qint64> announced = QuorReplySizeLimit::announcedLength(reply);
-        if (!*refused && announced && *announced > limit) {
-            *refused = true;
-            note();
-            reply->abort();
-        }
-    });
+    body.exceeded = true;
+    body.bytes = QByteArray();
 }
+
+void markOver(QuorReplySizeLimit::Head& head, qint64 limit)
+{
+    head.cut = true;
+    head.bytes.truncate(limit);
+}
+
+void markUnreadable(QuorReplySizeLimit::Body& body, const QString& why)
+{
+    body.unreadable = true;
+    body.unreadableDetail = why;
+    body.bytes = QByteArray();
+}
+
+void markUnreadable(QuorReplySizeLimit::Head& head, const QString& why)
+{
+    head.unreadable = true;
+    head.unreadableDetail = why;
+}
+
+// Room for a whole body that is announced, at once, rather than in doublings that each copy it all;
+// the length of a compressed one says nothing of what it inflates to.
+void reserveAnnounced(QuorReplySizeLimit::Body& body, const QNetworkReply* reply, qint64 limit)
+{
+    const std::optional<qint64> announced = QuorReplySizeLimit::announcedLength(reply);
+    if (announced && *announced <= limit && body.bytes.isEmpty() && reply->rawHeader("Content-Encoding").isEmpty()) {
+        body.bytes.reserve(*announced);
+    }
+}
+
+void reserveAnnounced(QuorReplySizeLimit::Head& /*head*/, const QNetworkReply* /*reply*/, qint64 /*limit*/) {}
+
+// Reads a bounded reply's body into a Body or Head as it arrives, one step at a time: on every sign
+// of progress of the reply, and again from the event loop while what has arrived is not all
+// decoded yet, so no turn of the event loop decodes more than a step. Settles once the body is
+// whole, over the limit or unreadable. It lives in the reply's connections: a reply deleted before
+// that drops it, and the promise it drops settles its result.
+template <typename Result>
+class Collector : public std::enable_shared_from_this<Collector<Result>> {
+public:
+    static std::shared_ptr<const Result> start(QNetworkReply* reply, qint64 limit, bool refuseAnnounced)
+    {
+        const std::shared_ptr<Collector> collector(new Collector(reply, limit));
+        limitReadAhead(reply);
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply,
+                         [collector, refuseAnnounced] { collector->headersArrived(refuseAnnounced); });
+        QObject::connect(reply, &QIODevice::readyRead, reply, [collector] { collector->step(); });
+        QObject::connect(reply, &QNetworkReply::finished, reply, [collector] { collector->step(); });
+        return collector->m_result;
+    }
+
+    Collector(const Collector&) = delete;
+    Collector& operator=(const Collector&) = delete;
+
+private:
+    Collector(QNetworkReply* reply, qint64 limit)
+        : m_reply(reply), m_limit(limit), m_result(std::make_shared<Result>()), m_reader(reply)
+    {
+        m_settled.start();
+        m_result->settled = m_settled.future();
+    }
+
+    void headersArrived(bool refuseAnnounced)
+    {
+        if (m_done || !m_reply) {
+            return;
+        }
+        if (refuseAnnounced && announcedOver(m_reply, m_limit)) {
+            markOver(*m_result, m_limit);
+            end();
+            return;
+        }
+        reserveAnnounced(*m_result, m_reply, m_limit);
+    }
+
+    void step()
+    {
+        if (m_done || !m_reply) {
+            return;
+        }
+        // One byte over the limit tells a body that is too large from one that just fits.
+        const qint64 room = m_limit + 1 - m_result->bytes.size();
+        QuorReplySizeLimit::append(m_result->bytes, m_reader.read(std::min(QuorReplySizeLimit::decodeStepBytes, room)),
+                                   m_limit + 1);
+        if (m_result->bytes.size() > m_limit) {
+            markOver(*m_result, m_limit);
+            end();
+        } else if (const std::optional<QString> why = m_reader.failure()) {
+            markUnreadable(*m_result, *why);
+            end();
+        } else if (m_reader.atEnd()) {
+            settle();
+        } else if (m_reader.canRead() && !std::exchange(m_stepQueued, true)) {
+            QMetaObject::invokeMethod(
+                m_reply,
+                [self = this->shared_from_this()] {
+                    self->m_stepQueued = false;
+                    self->step();
+                },
+                Qt::QueuedConnection);
+        }
+    }
+
+    // Settled first: stopping the reply may finish it, which comes back here.
+    void end()
+    {
+        settle();
+        QuorReplySizeLimit::stop(m_reply);
+    }
+
+    void settle()
+    {
+        if (!std::exchange(m_done, true)) {
+            m_settled.finish();
+        }
+    }
+
+    QPointer<QNetworkReply> m_reply;
+    qint64 m_limit;
+    std::shared_ptr<Result> m_result;
+    QuorReplyBodyReader m_reader;
+    QPromise<void> m_settled;
+    bool m_done = false;
+    bool m_stepQueued = false;
+};
 } // namespace
 
 std::optional<qint64> QuorReplySizeLimit::announcedLength(const QNetworkReply* reply)
@@ -135,87 +173,46 @@ std::optional<qint64> QuorReplySizeLimit::announcedLength(const QNetworkReply* r
 QNetworkRequest QuorReplySizeLimit::prepared(QNetworkRequest request)
 {
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    // The limit bounds what is inflated, counted as the reader takes it; the network layer then
-    // gives up inflating only a body it cannot read.
-    request.setDecompressedSafetyCheckThreshold(-1);
+    request.setRawHeader("Accept-Encoding", "gzip, deflate");
     return request;
 }
 
-std::shared_ptr<const QuorReplySizeLimit::Refusal> QuorReplySizeLimit::bound(QNetworkReply* reply,
-                                                                             std::optional<qint64> limit)
+void QuorReplySizeLimit::stop(QNetworkReply* reply)
 {
-    auto refusal = std::make_shared<Refusal>(Refusal::none);
-    limitReadAhead(reply, [refusal] { *refusal = Refusal::unreadable; });
-    if (limit) {
-        refuseAnnouncedOver(reply, *limit, [refusal] { *refusal = Refusal::tooLarge; });
+    if (reply == nullptr || reply->isFinished() || reply->error() != QNetworkReply::NoError) {
+        return;
     }
-    return refusal;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || status.toInt() < 400) {
+        reply->abort();
+    }
+}
+
+std::shared_ptr<const bool> QuorReplySizeLimit::bound(QNetworkReply* reply, std::optional<qint64> limit)
+{
+    auto refused = std::make_shared<bool>(false);
+    limitReadAhead(reply);
+    if (limit) {
+        // Noted before the reply is stopped: its reader may resume inside the abort.
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit, refused] {
+            if (!*refused && announcedOver(reply, *limit)) {
+                *refused = true;
+                stop(reply);
+            }
+        });
+    }
+    return refused;
 }
 
 std::shared_ptr<const QuorReplySizeLimit::Body> QuorReplySizeLimit::gather(QNetworkReply* reply, qint64 limit)
 {
-    auto body = std::make_shared<Body>();
-    // What was read of a body that is refused is no answer.
-    limitReadAhead(reply, [body] {
-        body->unreadable = true;
-        body->bytes = QByteArray();
-    });
-    const auto note = [body] {
-        body->exceeded = true;
-        body->bytes = QByteArray();
-    };
-    const auto exceed = [reply, note] {
-        note();
-        endRefused(reply);
-    };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit, body] {
-        // Room for what is announced, at once, rather than in doublings that each copy it all.
-        const std::optional<qint64> announced = announcedLength(reply);
-        if (announced && *announced <= limit && body->bytes.isEmpty()) {
-            body->bytes.reserve(*announced);
-        }
-    });
-    refuseAnnouncedOver(reply, limit, note);
-    QObject::connect(reply, &QIODevice::readyRead, reply, [reply, limit, body, exceed] {
-        const auto refused = [&body] { return body->exceeded || body->unreadable; };
-        while (!refused() && reply->bytesAvailable() > 0) {
-            // One byte over the limit tells a body that is too large from one that just fits.
-            const QByteArray chunk = reply->read(limit + 1 - body->bytes.size());
-            if (chunk.isEmpty() || refused()) {
-                return;
-            }
-            append(body->bytes, chunk, limit + 1);
-            if (body->bytes.size() > limit) {
-                exceed();
-                return;
-            }
-        }
-    });
-    return body;
+    return Collector<Body>::start(reply, limit, true);
 }
 
 std::shared_ptr<const QuorReplySizeLimit::Head> QuorReplySizeLimit::keepHead(QNetworkReply* reply, qint64 limit)
 {
-    auto head = std::make_shared<Head>();
-    // A long body announced is no reason to refuse its start, which is all that is kept. One the
-    // network layer gives up inflating ends where it gave up.
-    limitReadAhead(reply, [head] { head->unreadable = true; });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, limit, head] {
-        while (!head->cut && !head->unreadable && reply->bytesAvailable() > 0) {
-            const qint64 room = limit - head->bytes.size();
-            if (room <= 0) {
-                head->cut = true;
-                endRefused(reply);
-                return;
-            }
-            const QByteArray chunk = reply->read(room);
-            if (chunk.isEmpty() || head->cut || head->unreadable) {
-                return;
-            }
-            head->bytes += chunk;
-        }
-    });
-    return head;
+    // A long body announced is no reason to refuse its start, which is all that is kept.
+    return Collector<Head>::start(reply, limit, false);
 }
 
 void QuorReplySizeLimit::append(QByteArray& bytes, const QByteArray& chunk, qint64 capacity)

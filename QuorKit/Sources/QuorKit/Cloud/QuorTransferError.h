@@ -13,8 +13,8 @@ public:
 
     static QuorTransferError fromReply(QNetworkReply::NetworkError code, const QString& detail);
     static QuorTransferError answerTooLarge();
-    // A body the network layer could not decode, such as a compressed one that does not inflate;
-    // `detail` (the network layer's words) goes to the log only.
+    // A body that could not be decoded, such as a compressed one that does not inflate; `detail`
+    // (why, in the decoder's words) goes to the log only.
     static QuorTransferError answerUnreadable(const QString& detail = {});
 
     Kind kind() const { return m_kind; }
