@@ -278,8 +278,11 @@ private slots:
         QCOMPARE(error->errorDescription(), QStringLiteral("Mailbox full"));
 
         // An answer that inflates far past any the service sends ends where inflating stopped, at
-        // once and whatever language the network layer speaks, and is judged the same way.
+        // once and whatever language the network layer speaks, and is judged the same way; so is
+        // one that does not inflate at all.
         const QuorForeignQtMessages foreign;
+        m_server.enqueue("POST", "/api/v1/feedback", QuorTestHttpResponse::unreadableGzip());
+        QCOMPARE(quorAwait(send(note), 10s), (QuorFeedbackReceipt{"QUOR-FB-OK", 1, "Thank you! Your feedback has been received."}));
         m_server.enqueue("POST", "/api/v1/feedback", QuorTestHttpResponse::gzipBomb(201));
         QCOMPARE(quorAwait(send(note), 10s), (QuorFeedbackReceipt{"QUOR-FB-OK", 1, "Thank you! Your feedback has been received."}));
         m_server.enqueue("POST", "/api/v1/feedback", QuorTestHttpResponse::gzipBomb(503));

@@ -102,7 +102,8 @@ QByteArray QuorBodyDecoder::takeInflated(qint64 max)
         const qint64 room = std::min<qint64>(max - out.size(), outputStep);
         const qsizetype at = out.size();
         out.resize(at + room);
-        m_stream->next_in = reinterpret_cast<Bytef*>(m_input.data() + m_inputOffset);
+        // zlib only reads its input: no need for a copy of the bytes of its own.
+        m_stream->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(m_input.constData() + m_inputOffset));
         m_stream->avail_in = static_cast<uInt>(available);
         m_stream->next_out = reinterpret_cast<Bytef*>(out.data() + at);
         m_stream->avail_out = static_cast<uInt>(room);
