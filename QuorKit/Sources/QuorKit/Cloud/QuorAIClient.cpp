@@ -543,7 +543,8 @@ QCoro::Task<QString> QuorAIClient::completeWith(QuorAIClient client, QString sys
     const std::optional<int> status = watch.status();
     if (status && !isSuccess(*status)) {
         // Also a redirect that was not followed: it is a status outside 200 to 299 like any other.
-        throw failedStatus(config, *status, withoutPartialCharacter(body.left(maxAnswerBytes)));
+        body.truncate(maxAnswerBytes);
+        throw failedStatus(config, *status, withoutPartialCharacter(std::move(body)));
     }
     if (body.size() > maxAnswerBytes || watch.refused()) {
         throw QuorTransferError::answerTooLarge();

@@ -103,7 +103,6 @@ std::optional<QString> strictUtf8(const QByteArray& bytes)
 
 QuorAIClientError QuorAIClient::parseHTTPError(int statusCode, const QByteArray& data)
 {
-    const QString raw = strictUtf8(data).value_or(QString()).trimmed();
     std::optional<QString> code;
     std::optional<QString> message;
     std::optional<QString> app;
@@ -129,6 +128,8 @@ QuorAIClientError QuorAIClient::parseHTTPError(int statusCode, const QByteArray&
 
     if (statusCode == 402) {
         const QString budgetCode = QStringLiteral("app_budget_exceeded");
+        // The whole body as text only where it is searched: an error body may be as long as an answer.
+        const QString raw = strictUtf8(data).value_or(QString()).trimmed();
         if ((code && code->toLower() == budgetCode) || raw.toLower().contains(budgetCode)) {
             return QuorAIClientError::appBudgetExceeded(app, message);
         }
