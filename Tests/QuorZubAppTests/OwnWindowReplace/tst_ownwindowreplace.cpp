@@ -19,7 +19,6 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include <optional>
 
 // Xlib last: its macros clash with Qt's names.
 #include <X11/Xlib.h>
@@ -100,8 +99,8 @@ private slots:
 
     // While the watcher follows the mouse, a press calls a replacement off when the user makes it
     // after asking for the replacement. The press of the click that asked for it may reach the
-    // watcher later than the click reached its button (an instant click always may): it calls
-    // nothing off.
+    // watcher only after the replacement began (its monitor reads the pointer on a connection and a
+    // thread of its own): it calls nothing off, whether the click was instant or held.
     void theClickThatAsksForAReplacementNeverCallsItOff_data()
     {
         QTest::addColumn<int>("heldMs");
@@ -116,13 +115,10 @@ private slots:
         QVERIFY(editor != nullptr);
         m_watcher->startMonitoring([] { return QSet<QString>(); }, {}, {});
         const auto stop = qScopeGuard([this] { m_watcher->stopMonitoring(); });
-        std::optional<QCoro::Task<SelectionReplaceOutcome>> replacing;
-        QPushButton button(QStringLiteral("Replace"), &m_window);
         // Like the floating bar's, the button leaves the keyboard where it is.
+        QPushButton button(QStringLiteral("Replace"), &m_window);
         button.setFocusPolicy(Qt::NoFocus);
         m_window.layout()->addWidget(&button);
-        connect(&button, &QPushButton::clicked, this,
-                [this, &replacing] { replacing.emplace(m_watcher->replaceSelection(QStringLiteral("NEW"))); });
         QUOR_TRY_VERIFY(button.isVisible() && !button.geometry().isEmpty());
         m_model.setPlaygroundText(fieldText);
         QTextCursor cursor = editor->textCursor();
@@ -138,8 +134,8 @@ private slots:
         quorPerform(display, PointerGesture().move(centre).press(std::chrono::milliseconds(50)).release(
                                  std::chrono::milliseconds(heldMs)));
         XCloseDisplay(display);
-        QUOR_TRY_VERIFY(replacing.has_value());
-        QCOMPARE(quorAwait(std::move(*replacing)), SelectionReplaceOutcome::pasted);
+        // The click is over; the replacement it asks for begins before this thread has heard of it.
+        QCOMPARE(quorAwait(m_watcher->replaceSelection(QStringLiteral("NEW"))), SelectionReplaceOutcome::pasted);
         QUOR_TRY_COMPARE(editor->toPlainText(), QStringLiteral("alpha NEW charlie"));
         QUOR_TRY_VERIFY(!m_watcher->isReplacing());
     }
