@@ -27,7 +27,6 @@ namespace KeyTarget = quor::platform::KeyTarget;
 
 // The replacing half of the watcher: the paste keys, and what tells whether they pasted.
 
-
 QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceSelection(QString text)
 {
     auto call = std::make_shared<ReplaceCall>();
@@ -147,9 +146,8 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalle
     const SelectionReplaceOutcome outcome =
         replacement || watch.isTakenOver() ? co_await awaitTargetFetch(watch, *pasteKeys, claimReaders, report, call)
                                            : SelectionReplaceOutcome::notFetched;
-    // The wait for the target's fetch is over: no fetch of the paste can follow. Unfetched, the
-    // replacement stays where the user can still paste it. Another party that wrote the clipboard
-    // meanwhile keeps its content.
+    // The wait for the target's fetch is over. Unfetched, the replacement stays where the user can
+    // still paste it. Another party that wrote the clipboard meanwhile keeps its content.
     if (outcome == SelectionReplaceOutcome::pasted && pasteboard.changeCount() == changeCount) {
         restorePasteboard(pasteboard, snapshots);
     }
