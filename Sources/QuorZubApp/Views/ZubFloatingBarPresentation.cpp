@@ -42,7 +42,7 @@ ZubFloatingBarPresentation::ResultCard ZubFloatingBarPresentation::makeResultCar
     card.saveTitle = quorText(QStringLiteral("Save PNG"), QStringLiteral("PNG Kaydet"), {}, language);
     card.copyTitle = quorText(QStringLiteral("Copy"), QStringLiteral("Kopyala"), {}, language);
     card.showsReplace = !r.isError && state.canReplaceInPlace() && ZubActionKinds::supportsInPlaceReplace(r.actionKind)
-                        && !r.qrPNGData;
+                        && !r.qrPNGData && r.standsInForInput;
     card.replaceTitle = quorText(QStringLiteral("Replace"), QStringLiteral("Değiştir"), {}, language);
     card.showsSpeak = !r.qrPNGData && !r.outputText.isEmpty();
     card.speakIsActive = state.isSpeaking();

@@ -32,6 +32,9 @@ struct ZubExecutionResult {
     // Only for the qrCode action.
     std::optional<QByteArray> qrPNGData;
     bool isError = false;
+    // False for an output that tells about the text rather than standing in for it (an offline
+    // translation's statistics and notice): it is never pasted over the selection.
+    bool standsInForInput = true;
     qint64 durationMs = 0;
     QDateTime createdAt;
 

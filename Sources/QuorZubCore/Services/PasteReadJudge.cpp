@@ -6,6 +6,13 @@
 using quor::platform::ProcessFacts;
 
 namespace {
+// The name a program file had: one replaced by an upgrade while it ran is shown as deleted.
+QString programName(const QString& executableName)
+{
+    static const QString deleted = QStringLiteral(" (deleted)");
+    return executableName.endsWith(deleted) ? executableName.chopped(deleted.size()) : executableName;
+}
+
 bool sameProgram(const ProcessFacts& reader, const ProcessFacts& target)
 {
     return reader.executable && target.executable && *reader.executable == *target.executable
@@ -45,14 +52,14 @@ PasteReadJudge::Role PasteReadJudge::roleOf(const PasteReader& reader, const Pas
     if (!reader.process || !target.process) {
         return Role::other;
     }
+    if (isForwardingProcess(reader.process->executableName) || isForwardingProcess(target.process->executableName)) {
+        return Role::other;
+    }
     // An application may talk to the server over more than one connection.
     if (reader.process->pid == target.process->pid) {
         return Role::target;
     }
-    if (sameProgram(*reader.process, *target.process) || reader.process->ancestors.contains(target.process->pid)) {
-        return Role::helper;
-    }
-    return Role::other;
+    return sameProgram(*reader.process, *target.process) ? Role::helper : Role::other;
 }
 
 std::optional<SelectionReplaceOutcome> PasteReadJudge::judge(const QList<PasteRead>& reads, const PasteTarget& target,
@@ -60,11 +67,16 @@ std::optional<SelectionReplaceOutcome> PasteReadJudge::judge(const QList<PasteRe
                                                              bool boundPassed)
 {
     QSet<unsigned long> readThisClaim;
+    QSet<unsigned long> readBeforeKeys;
     bool targetReadOnce = false;
     bool othersRead = false;
     for (const PasteRead& read : reads) {
-        const Role role = roleOf(read.reader, target);
+        Role role = roleOf(read.reader, target);
         const unsigned long client = read.reader.client;
+        // A process of the target's program that reads claims unasked is a program of its own.
+        if (role == Role::helper && (claimReaders.contains(client) || readBeforeKeys.contains(client))) {
+            role = Role::other;
+        }
         if (read.msAfterKeys) {
             const bool byTarget = role == Role::target || role == Role::helper
                                   || (role == Role::thisProcess && target.isThisApplication);
@@ -78,6 +90,8 @@ std::optional<SelectionReplaceOutcome> PasteReadJudge::judge(const QList<PasteRe
                 // machine, after the keys: only a further read of its may be more.
                 othersRead = true;
             }
+        } else if (client != 0) {
+            readBeforeKeys.insert(client);
         }
         if (client != 0) {
             readThisClaim.insert(client);
@@ -100,9 +114,15 @@ std::optional<SelectionReplaceOutcome> PasteReadJudge::judge(const QList<PasteRe
 bool PasteReadJudge::isSharedInterpreter(const QString& executableName)
 {
     static const QRegularExpression interpreters(QStringLiteral(
-        "^(python|pypy|perl|ruby|node|nodejs|java|gjs|gjs-console|lua|luajit|php|tclsh|wish|mono|dotnet|bash|sh|dash|zsh)"
-        "[0-9.]*(-[0-9.]+)?$"));
-    return interpreters.match(executableName).hasMatch();
+        "^(python|pypy|perl|ruby|node|nodejs|java|gjs|gjs-console|lua|luajit|php|tclsh|wish|mono|mono-sgen|dotnet|"
+        "electron|bash|sh|dash|zsh)[0-9.]*(-[0-9.]+)?$"));
+    return interpreters.match(programName(executableName)).hasMatch();
+}
+
+bool PasteReadJudge::isForwardingProcess(const QString& executableName)
+{
+    static const QRegularExpression forwarders(QStringLiteral("^(ssh|dbclient|socat|xpra|nxproxy)$"));
+    return forwarders.match(programName(executableName)).hasMatch();
 }
 
 QString PasteReadJudge::describe(SelectionReplaceOutcome outcome, const QList<PasteRead>& reads,

@@ -40,14 +40,14 @@ struct PasteTarget {
 };
 
 // Tells from the reads of a replacement whether the target pasted it. X11 paste is a request the
-// target makes when it gets to it, so the user's clipboard may only come back once the target's
-// read has been served. Only these reads are the target's: one by its own client or process, one
-// inside this process when the keys went to one of its windows, and one by a process shown to
-// serve it: a second process of the same program (a compatibility layer's clipboard process), or
-// one the target started. A clipboard manager is a program of its own that the target did not
-// start, so its reads never end the wait, whenever they come. An ancestor proves nothing: the
-// desktop shell that launched the target may keep a clipboard history itself; nor does an
-// interpreter that unrelated programs share.
+// target makes when it gets to it. Only these reads are the target's: one by its own client or
+// process, one inside this process when the keys went to one of its windows, and one by a second
+// process of the same program (a compatibility layer's clipboard process) that does not read
+// claims on its own. A clipboard manager is a program of its own, so its reads never decide,
+// whenever they come; nor does one that the target started (a manager run from a terminal's
+// shell), nor the desktop shell that started the target, nor an interpreter or runtime that
+// unrelated programs share. A process that forwards other machines' clients (ssh -X) carries
+// the process number of every client it forwards, so its number proves nothing.
 class PasteReadJudge {
 public:
     enum class Role { target, helper, thisProcess, other };
@@ -56,15 +56,18 @@ public:
     // The outcome the reads so far decide, or nothing while the wait goes on. `claimReaders` are the
     // clients that read the previous content this process offered without being asked to paste it:
     // such a client reads every claim on its own, so its first read of this one may be that read and
-    // not the paste; then only its next read, or the end of the wait, decides. Another program's
-    // first read of this kind tells nothing either, whether it came before the keys or after them.
-    // `takenOver` tells that
-    // another program owns the clipboard now; `boundPassed` that the wait is over.
+    // not the paste; then only its next read, or the end of the wait, decides. A second process of
+    // the target's program that reads claims so, or read this one before the keys, is another
+    // program. Another program's first read of this kind tells nothing either, whether it came
+    // before the keys or after them. `takenOver` tells that another program owns the clipboard now;
+    // `boundPassed` that the wait is over.
     static std::optional<SelectionReplaceOutcome> judge(const QList<PasteRead>& reads, const PasteTarget& target,
                                                         const QSet<unsigned long>& claimReaders, bool takenOver,
                                                         bool boundPassed);
     // Interpreters and runtimes that unrelated programs run in.
     static bool isSharedInterpreter(const QString& executableName);
+    // Programs that connect other machines' (or sandboxes') clients to this display as their own.
+    static bool isForwardingProcess(const QString& executableName);
     // One log line: the outcome and who read the replacement when.
     static QString describe(SelectionReplaceOutcome outcome, const QList<PasteRead>& reads, const PasteTarget& target);
 };

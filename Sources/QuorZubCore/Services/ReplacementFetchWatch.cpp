@@ -18,8 +18,12 @@ ReplacementFetchWatch::ReplacementFetchWatch(const QPointer<ServedMimeData>& rep
         note();
     });
     if (replacement) {
-        connect(replacement.data(), &ServedMimeData::served, this,
-                [this](unsigned long requestor, bool afterArm, qint64 servedAt) {
+        connect(&clipboard, &Clipboard::trackedContentServed, this,
+                [this, serial = replacement->serial()](quint64 content, unsigned long requestor, bool afterArm,
+                                                       qint64 servedAt) {
+                    if (content != serial) {
+                        return;
+                    }
                     m_reads.append({requestor, servedAt - m_claimedAt,
                                     afterArm ? std::optional<qint64>(servedAt - m_keysAt) : std::nullopt});
                     note();

@@ -10,6 +10,8 @@
 #include "QuorPlatform/Selection/QuorPrimarySelection.h"
 #include "QuorPlatform/Selection/QuorSelectionTooLargeError.h"
 #include "QuorPlatform/Workspace/QuorX11Workspace.h"
+#include "QuorPlatform/X11/QuorX11Connection.h"
+#include "QuorZubCore/Services/PasteFacts.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -26,6 +28,7 @@
 #include <QCoro/QCoroSignal>
 
 #include <algorithm>
+#include <cmath>
 
 using quor::platform::Clipboard;
 using quor::platform::EditingCommand;
@@ -35,6 +38,7 @@ using quor::platform::MouseButtonEvent;
 using quor::platform::PrimarySelection;
 using quor::platform::SelectionTooLargeError;
 using quor::platform::WindowApplication;
+using quor::platform::X11Connection;
 namespace EditingChords = quor::platform::EditingChords;
 namespace KeyDelivery = quor::platform::KeyDelivery;
 namespace KeyTarget = quor::platform::KeyTarget;
@@ -90,6 +94,7 @@ SelectionWatcherService::SelectionWatcherService(QObject* parent)
     m_primary->start();
     // Direct, so that a late copy's landing is told apart from a later copy's change as it comes.
     connect(&Clipboard::shared(), &Clipboard::changed, this, &SelectionWatcherService::noteClipboardChange);
+    connect(&Clipboard::shared(), &Clipboard::ownContentRead, this, &SelectionWatcherService::noteOwnContentRead);
 }
 
 SelectionWatcherService::~SelectionWatcherService()
@@ -176,7 +181,7 @@ void SelectionWatcherService::handleGlobalMouseEvent(MouseEventType type, int cl
     }
     if (type == MouseEventType::leftMouseDown) {
         // The user has moved on: a replacement whose keys are not out yet would land elsewhere.
-        cancelReplace();
+        callOffReplaces(timestamp);
         m_clicks.mouseDownScreenPoint = screenLocation;
         m_clicks.mouseDownTimestamp = timestamp;
         if (m_pendingCaptureTask) {
@@ -188,7 +193,7 @@ void SelectionWatcherService::handleGlobalMouseEvent(MouseEventType type, int cl
     if (!releaseQualifies(m_clicks, clickCount, timestamp, screenLocation)) {
         return;
     }
-    cancelReplace();
+    callOffReplaces(timestamp);
     const QSet<QString> excluded = callbacks.excludedBundleIDs ? callbacks.excludedBundleIDs() : QSet<QString>{};
     if (isFrontmostAppExcluded(excluded)) {
         return;
@@ -210,12 +215,40 @@ void SelectionWatcherService::cancelPendingCapture()
     }
 }
 
-void SelectionWatcherService::cancelReplace()
+namespace {
+// Whether server time `stamp` (in seconds) comes after `start` (in milliseconds); the server's
+// clock is 32 bits of milliseconds and wraps.
+bool stampedAfter(double stamp, quint32 start)
 {
-    for (const QuorCancellationToken& token : std::as_const(m_replaceTokens)) {
-        token.cancel();
+    const auto stampMs = static_cast<quint32>(std::llround(stamp * 1000.0));
+    return static_cast<qint32>(stampMs - start) > 0;
+}
+} // namespace
+
+void SelectionWatcherService::callOffReplaces(double timestamp)
+{
+    for (const std::shared_ptr<ReplaceCall>& call : std::as_const(m_replaceCalls)) {
+        if (!call->started) {
+            call->pressesMeanwhile.append(timestamp);
+        } else if (!call->startedAt || stampedAfter(timestamp, *call->startedAt)) {
+            call->token.cancel();
+        }
     }
-    m_replaceTokens.clear();
+}
+
+void SelectionWatcherService::noteReplaceStart(ReplaceCall& call, std::optional<unsigned long> serverTime)
+{
+    call.started = true;
+    if (serverTime) {
+        call.startedAt = static_cast<quint32>(*serverTime);
+    }
+    // Without the server's time every press counts, as it would have before the call.
+    const bool calledOff = std::any_of(call.pressesMeanwhile.cbegin(), call.pressesMeanwhile.cend(),
+                                       [&call](double stamp) { return !call.startedAt || stampedAfter(stamp, *call.startedAt); });
+    call.pressesMeanwhile.clear();
+    if (calledOff) {
+        call.token.cancel();
+    }
 }
 
 QCoro::Task<> SelectionWatcherService::runCapture(QPointer<SelectionWatcherService> self, qint64 generation,
@@ -400,7 +433,7 @@ QCoro::Task<std::optional<QString>> SelectionWatcherService::captureViaClipboard
     if (pasteboard.changeCount() == changeCount) {
         // Not copied in time; should the copy still land, it must not stay over the user's
         // clipboard.
-        guardLateCopy(changeCount, snapshot.items);
+        guardLateCopy(changeCount, snapshot.items, CopyTarget{copyKeys->windows, copyKeys->intoThisApplication});
         finishClipboardWork();
         co_return std::nullopt;
     }
@@ -425,12 +458,14 @@ QCoro::Task<std::optional<QString>> SelectionWatcherService::captureViaClipboard
     co_return text;
 }
 
-void SelectionWatcherService::guardLateCopy(qint64 baseline, const QList<PasteboardItemSnapshot>& snapshot)
+void SelectionWatcherService::guardLateCopy(qint64 baseline, const QList<PasteboardItemSnapshot>& snapshot,
+                                            const CopyTarget& target)
 {
     const QDeadlineTimer until(lateCopyLimit - copyWait);
     if (m_lateCopyGuard) {
         // Its snapshot is this one's too: nothing had landed when this copy's was taken.
         m_lateCopyGuard->awaited += 1;
+        m_lateCopyGuard->targets.append(target);
         m_lateCopyGuard->until = std::max(m_lateCopyGuard->until, until);
         m_lateCopyGuard->heldForCopy = false;
         m_lateCopyGuard->baseline = baseline;
@@ -439,6 +474,7 @@ void SelectionWatcherService::guardLateCopy(qint64 baseline, const QList<Pastebo
     }
     m_lateCopyGuard = std::make_shared<LateCopyGuard>();
     m_lateCopyGuard->snapshot = snapshot;
+    m_lateCopyGuard->targets = {target};
     m_lateCopyGuard->baseline = baseline;
     m_lateCopyGuard->until = until;
     guardLateCopies(QPointer<SelectionWatcherService>(this), m_lateCopyGuard);
@@ -480,6 +516,15 @@ QCoro::Task<> SelectionWatcherService::guardLateCopies(QPointer<SelectionWatcher
     Clipboard& pasteboard = Clipboard::shared();
     while (self && self->m_lateCopyGuard == guard) {
         if (guard->landed) {
+            // A copy the user made in another program meanwhile is no late copy: it stays, and
+            // nothing of ours may overwrite it any more.
+            const bool late = co_await self->landedCopyIsLate(guard->targets);
+            if (!self || self->m_lateCopyGuard != guard) {
+                co_return;
+            }
+            if (!late) {
+                break;
+            }
             guard->undoing = true;
             // Our claim must be stamped later than the late copier's.
             co_await pasteboard.learnServerTime();
@@ -509,6 +554,90 @@ QCoro::Task<> SelectionWatcherService::guardLateCopies(QPointer<SelectionWatcher
         // A copy or a replacement may be waiting for the end.
         emit self->clipboardWorkFinished();
     }
+}
+
+QCoro::Task<bool> SelectionWatcherService::landedCopyIsLate(QList<CopyTarget> targets)
+{
+    QPointer<SelectionWatcherService> self(this);
+    QFuture<PasteFacts::Owner> asking = QtConcurrent::run(&m_windowQueries, [targets] {
+        QList<PasteTarget> where;
+        for (const CopyTarget& target : targets) {
+            where.append(PasteFacts::targetOf(target.windows, target.intoThisApplication));
+        }
+        return PasteFacts::clipboardOwner(where);
+    });
+    const PasteFacts::Owner owner = co_await asking;
+    if (!self) {
+        co_return false;
+    }
+    const auto logger = QuorAppLogger::shared(QStringLiteral("QuorZub"));
+    switch (owner) {
+    case PasteFacts::Owner::target:
+        logger->info(QStringLiteral("A late copy landed; the clipboard it replaced is put back"), QStringLiteral("watcher"));
+        co_return true;
+    case PasteFacts::Owner::another:
+        logger->info(QStringLiteral("Another program copied while a late copy was awaited; its copy stays and the "
+                                    "late copy is no longer awaited"),
+                     QStringLiteral("watcher"));
+        co_return false;
+    case PasteFacts::Owner::unknown:
+        break;
+    }
+    logger->info(QStringLiteral("A copy landed while a late copy was awaited, and the X server does not tell whose it "
+                                "is (no X-Resource): taken for the late copy and undone"),
+                 QStringLiteral("watcher"));
+    co_return true;
+}
+
+void SelectionWatcherService::noteOwnContentRead(quint64 claim, unsigned long requestor)
+{
+    const X11Connection* connection = X11Connection::forCurrentThread();
+    if (connection == nullptr || requestor == 0) {
+        return;
+    }
+    // Only the latest claims matter: the one a replacement is measured against, and its own.
+    for (auto it = m_offerReaders.begin(); it != m_offerReaders.end();) {
+        it = it.key() + 1 < claim ? m_offerReaders.erase(it) : std::next(it);
+    }
+    const unsigned long client = connection->resourceBase(requestor);
+    QHash<unsigned long, std::optional<bool>>& readers = m_offerReaders[claim];
+    if (readers.contains(client)) {
+        return;
+    }
+    readers.insert(client, std::nullopt);
+    classifyReader(QPointer<SelectionWatcherService>(this), claim, requestor, client);
+}
+
+QCoro::Task<> SelectionWatcherService::classifyReader(QPointer<SelectionWatcherService> self, quint64 claim,
+                                                      unsigned long requestor, unsigned long client)
+{
+    // A paste the user makes is a read by the application with the keyboard; a read by anyone
+    // else was nobody's asking.
+    QFuture<bool> asking = QtConcurrent::run(&self->m_windowQueries, [requestor] {
+        return PasteReadJudge::roleOf(PasteFacts::readerOf(requestor), PasteFacts::focusedApplication())
+               == PasteReadJudge::Role::other;
+    });
+    const bool unasked = co_await asking;
+    if (self && self->m_offerReaders.contains(claim)) {
+        self->m_offerReaders[claim].insert(client, unasked);
+    }
+}
+
+std::optional<bool> SelectionWatcherService::readOurLatestOfferUnasked(unsigned long client) const
+{
+    return m_offerReaders.value(Clipboard::shared().ownClaimSerial()).value(client);
+}
+
+QSet<unsigned long> SelectionWatcherService::latestOfferReadersUnasked() const
+{
+    QSet<unsigned long> unasked;
+    const QHash<unsigned long, std::optional<bool>> readers = m_offerReaders.value(Clipboard::shared().ownClaimSerial());
+    for (auto it = readers.cbegin(); it != readers.cend(); ++it) {
+        if (it.value().value_or(false)) {
+            unasked.insert(it.key());
+        }
+    }
+    return unasked;
 }
 
 QCoro::Task<> SelectionWatcherService::awaitLandedLateCopyUndone()

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QList>
 #include <QThreadPool>
 #include <QObject>
@@ -94,6 +95,12 @@ public:
     ~SelectionWatcherService() override;
 
     bool isMonitoring() const { return m_isMonitoring; }
+    // From a call of replaceSelection to the end of its wait for the target's fetch.
+    bool isReplacing() const { return !m_replaceCalls.isEmpty(); }
+    // Whether the client `client` read what this process offered on the clipboard last on its own,
+    // not as a paste the user made; nothing while that is not known (it did not read it, or the
+    // answer is still being worked out).
+    std::optional<bool> readOurLatestOfferUnasked(unsigned long client) const;
 
     // Replaces any earlier monitoring and its callbacks.
     void startMonitoring(ExcludedBundleIDsProvider excludedBundleIDs, LocationFilter shouldIgnoreLocation,
@@ -106,11 +113,15 @@ public:
                                                             QuorCancellationToken token = {});
     // Pasted when the replacement was read after the paste keys by the target: its own client or
     // process, a widget of this application when the target is one of its windows, or a process
-    // serving it (see PasteReadJudge); only then is the user's clipboard put back. A replacement
-    // that nobody else read after the keys, or only other programs (a clipboard manager), stays on
-    // the clipboard. A clipboard that cannot be read whole in time is left with its owner and
-    // nothing is sent. While monitoring, a click or a new selection before the keys calls it off.
-    // Each outcome, with who read the replacement when, is one log line.
+    // serving it (see PasteReadJudge). The outcome comes as soon as the reads decide it; the
+    // clipboard work goes on until the end of the wait for the target's fetch (pasteFetchLimit
+    // after the keys), since a target may fetch again, or only then: the user's clipboard comes
+    // back at that end, when the target pasted and the replacement is still on the clipboard. A
+    // replacement that nobody else read after the keys, or only other programs (a clipboard
+    // manager), stays on the clipboard. A clipboard that cannot be read whole in time is left with
+    // its owner and nothing is sent. While monitoring, a click or a new selection made after the
+    // call and before the keys calls it off. Each replacement, with who read it when until the end
+    // of the wait, is one log line, written at that end.
     QCoro::Task<SelectionReplaceOutcome> replaceSelection(QString text);
 
     // The click rules: whether a left-button release finishes a selection gesture (a drag of more
@@ -125,7 +136,8 @@ public:
     static std::optional<QString> ownBundleIDLowercased();
 
 signals:
-    // A copy or replacement finished with the clipboard.
+    // A copy or replacement finished with the clipboard (for a replacement: at the end of the wait
+    // for the target's fetch, after the user's clipboard came back).
     void clipboardWorkFinished();
 
 private:
@@ -149,11 +161,18 @@ private:
         // The keys go to a window of this application, whose widgets read the clipboard directly.
         bool intoThisApplication = false;
     };
+    // The windows copy keys went to.
+    struct CopyTarget {
+        quor::platform::KeyTarget::Windows windows;
+        bool intoThisApplication = false;
+    };
     // Copies whose keys went out but whose clipboard change had not come in time: should one still
     // land, the user's clipboard is put back. Shared with the coroutine that watches for them.
     struct LateCopyGuard {
         // The user's content from before those copies.
         QList<PasteboardItemSnapshot> snapshot;
+        // Where those copies' keys went: only a copy made there is one of them.
+        QList<CopyTarget> targets;
         // The clipboard's change count while nothing has landed.
         qint64 baseline = 0;
         // Late copies that may still land.
@@ -173,6 +192,20 @@ private:
         PasteTarget target;
         QList<PasteRead> reads;
     };
+    // One replacement under way: what calls it off, and its outcome once the user may be told.
+    // Shared by the call and the coroutine that does the work.
+    struct ReplaceCall {
+        QuorCancellationToken token;
+        // Set once the X server's time at the call is known (or known to be unknown): only the
+        // user's presses stamped later call it off. The click that asked for the replacement may
+        // reach the watcher after the call.
+        bool started = false;
+        std::optional<quint32> startedAt;
+        // Presses heard before that time was known.
+        QList<double> pressesMeanwhile;
+        std::optional<SelectionReplaceOutcome> outcome;
+        quor::detail::SignalRelay decided;
+    };
 
     // The virtual keys of the copy and paste commands.
     static constexpr int copyVirtualKey = 8;
@@ -183,15 +216,29 @@ private:
     void handleGlobalMouseEvent(MouseEventType type, int clickCount, double timestamp, QPointF screenLocation,
                                 const Callbacks& callbacks);
     void cancelPendingCapture();
-    void cancelReplace();
+    // The user pressed or finished a selection at server time `timestamp`: replacements asked for
+    // before that are called off.
+    void callOffReplaces(double timestamp);
+    void noteReplaceStart(ReplaceCall& call, std::optional<unsigned long> serverTime);
+    static void decide(ReplaceCall& call, SelectionReplaceOutcome outcome);
     static QCoro::Task<> runCapture(QPointer<SelectionWatcherService> self, qint64 generation, Callbacks callbacks,
                                     QPointF point, QuorCancellationToken token);
 
     QCoro::Task<std::optional<QString>> captureViaClipboardFallback(QuorCancellationToken token);
     static QCoro::Task<> guardLateCopies(QPointer<SelectionWatcherService> self, std::shared_ptr<LateCopyGuard> guard);
     // A copy gave up waiting for its change: the guard watches for it from now on.
-    void guardLateCopy(qint64 baseline, const QList<PasteboardItemSnapshot>& snapshot);
+    void guardLateCopy(qint64 baseline, const QList<PasteboardItemSnapshot>& snapshot, const CopyTarget& target);
+    // Whether the clipboard's new owner made the late copy: the window its keys went to.
+    QCoro::Task<bool> landedCopyIsLate(QList<CopyTarget> targets);
     void noteClipboardChange();
+    // Another client read content this process offers: unless it is the application with the
+    // keyboard (a paste the user made), it reads claims on its own.
+    void noteOwnContentRead(quint64 claim, unsigned long requestor);
+    // The clients known to have read what this process offered last on their own: they read every
+    // claim.
+    QSet<unsigned long> latestOfferReadersUnasked() const;
+    static QCoro::Task<> classifyReader(QPointer<SelectionWatcherService> self, quint64 claim, unsigned long requestor,
+                                        unsigned long client);
     // A copy's keys go out: until resumeLateCopyGuard, changes are that copy's. Resumed after keys
     // that never went out, a change meanwhile was the earlier copy's.
     void holdLateCopyGuard();
@@ -213,12 +260,17 @@ private:
     // nothing was sent, the log says why.
     QCoro::Task<quor::platform::KeyDelivery::Result> deliverKeys(ChosenKeys keys, QuorCancellationToken token);
     void logUndelivered(quor::platform::EditingCommand command, quor::platform::KeyDelivery::Result result);
-    QCoro::Task<SelectionReplaceOutcome> replaceUnlessCalledOff(QString text, QuorCancellationToken token,
+    // Does the whole of one replacement, deciding its call's outcome on the way, and logs it.
+    static QCoro::Task<> runReplacement(QPointer<SelectionWatcherService> self, QString text,
+                                        std::shared_ptr<ReplaceCall> call);
+    QCoro::Task<SelectionReplaceOutcome> replaceUnlessCalledOff(QString text, std::shared_ptr<ReplaceCall> call,
                                                                 ReplaceReport& report);
-    // Waits until the reads of the replacement decide how the paste went (see PasteReadJudge):
-    // pasted, unconfirmed, notFetched or takenOver.
+    // Follows the reads of the replacement to the end of the wait for the target's fetch. The
+    // call's outcome is decided as soon as they decide it (see PasteReadJudge): pasted,
+    // unconfirmed, notFetched or takenOver.
     QCoro::Task<SelectionReplaceOutcome> awaitTargetFetch(ReplacementFetchWatch& watch, ChosenKeys keys,
-                                                          QSet<unsigned long> claimReaders, ReplaceReport& report);
+                                                          QSet<unsigned long> claimReaders, ReplaceReport& report,
+                                                          std::shared_ptr<ReplaceCall> call);
     // Logs why no keys were sent, once for a run of the same reason.
     void logRefusal(const QString& refusal);
     std::optional<QString> frontmostBundleID() const;
@@ -230,9 +282,12 @@ private:
     ClickState m_clicks;
     bool m_isCapturingFallback = false;
     bool m_isReplacing = false;
-    // One per replacement under way, cancelled by a click or a new selection; they matter until
-    // the paste keys are out.
-    QList<QuorCancellationToken> m_replaceTokens;
+    // One per replacement under way, called off by a later click or a new selection; they matter
+    // until the paste keys are out.
+    QList<std::shared_ptr<ReplaceCall>> m_replaceCalls;
+    // By claim of ours (Clipboard::ownClaimSerial), the clients that read it: whether they did so on
+    // their own, once that is known.
+    QHash<quint64, QHash<unsigned long, std::optional<bool>>> m_offerReaders;
     // Set while a copy that did not land in time may still land.
     std::shared_ptr<LateCopyGuard> m_lateCopyGuard;
     bool m_isMonitoring = false;

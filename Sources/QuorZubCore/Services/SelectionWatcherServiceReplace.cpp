@@ -5,8 +5,8 @@
 #include "QuorPlatform/KeySynth/QuorKeyTarget.h"
 #include "QuorPlatform/Pasteboard/QuorClipboard.h"
 #include "QuorPlatform/Pasteboard/QuorServedMimeData.h"
-#include "QuorPlatform/Process/QuorProcessFacts.h"
 #include "QuorPlatform/X11/QuorX11Connection.h"
+#include "QuorZubCore/Services/PasteFacts.h"
 #include "QuorZubCore/Services/ReplacementFetchWatch.h"
 
 #include <QHash>
@@ -15,11 +15,11 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoro/QCoroFuture>
+#include <QCoro/QCoroSignal>
 
 using quor::platform::Clipboard;
 using quor::platform::EditingCommand;
 using quor::platform::KeyDelivery::Result;
-using quor::platform::ProcessFacts;
 using quor::platform::ServedMimeData;
 using quor::platform::X11Connection;
 namespace KeySynthesizer = quor::platform::KeySynthesizer;
@@ -27,69 +27,52 @@ namespace KeyTarget = quor::platform::KeyTarget;
 
 // The replacing half of the watcher: the paste keys, and what tells whether they pasted.
 
-namespace {
-// Who made window `requestor`, asked on the worker's own connection.
-PasteReader readerOf(unsigned long requestor)
-{
-    PasteReader reader;
-    X11Connection* connection = X11Connection::forCurrentThread();
-    if (connection == nullptr) {
-        return reader;
-    }
-    reader.client = connection->resourceBase(requestor);
-    if (const std::optional<qint64> pid = connection->clientProcess(requestor)) {
-        reader.process = ProcessFacts::read(*pid);
-    }
-    return reader;
-}
-
-// The clients and the process of the windows the paste keys went to, asked on the worker.
-PasteTarget targetOf(KeyTarget::Windows windows, bool intoThisApplication)
-{
-    PasteTarget target;
-    target.isThisApplication = intoThisApplication;
-    X11Connection* connection = X11Connection::forCurrentThread();
-    if (connection == nullptr) {
-        return target;
-    }
-    for (const unsigned long window : {windows.focus, windows.focusedTopLevel}) {
-        if (window == 0) {
-            continue;
-        }
-        const unsigned long client = connection->resourceBase(window);
-        if (!target.clients.contains(client)) {
-            target.clients.append(client);
-        }
-        if (!target.process) {
-            if (const std::optional<qint64> pid = connection->clientProcess(window)) {
-                target.process = ProcessFacts::read(*pid);
-            }
-        }
-    }
-    return target;
-}
-} // namespace
-
 QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceSelection(QString text)
 {
-    QPointer<SelectionWatcherService> self(this);
-    const QuorCancellationToken token;
-    m_replaceTokens.append(token);
+    auto call = std::make_shared<ReplaceCall>();
+    m_replaceCalls.append(call);
+    // Runs on after the outcome is known, to the end of the wait for the target's fetch.
+    runReplacement(QPointer<SelectionWatcherService>(this), std::move(text), call);
+    while (!call->outcome) {
+        co_await qCoro(&call->decided, &quor::detail::SignalRelay::fired);
+    }
+    co_return *call->outcome;
+}
+
+void SelectionWatcherService::decide(ReplaceCall& call, SelectionReplaceOutcome outcome)
+{
+    if (!call.outcome) {
+        call.outcome = outcome;
+        call.decided.fire();
+    }
+}
+
+QCoro::Task<> SelectionWatcherService::runReplacement(QPointer<SelectionWatcherService> self, QString text,
+                                                      std::shared_ptr<ReplaceCall> call)
+{
     ReplaceReport report;
-    const SelectionReplaceOutcome outcome = co_await replaceUnlessCalledOff(std::move(text), token, report);
+    const SelectionReplaceOutcome outcome =
+        self ? co_await self->replaceUnlessCalledOff(std::move(text), call, report) : SelectionReplaceOutcome::unavailable;
+    decide(*call, outcome);
     if (self) {
-        self->m_replaceTokens.removeOne(token);
+        self->m_replaceCalls.removeOne(call);
     }
     QuorAppLogger::shared(QStringLiteral("QuorZub"))
-        ->info(PasteReadJudge::describe(outcome, report.reads, report.target), QStringLiteral("watcher"));
-    co_return outcome;
+        ->info(PasteReadJudge::describe(*call->outcome, report.reads, report.target), QStringLiteral("watcher"));
 }
 
 QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalledOff(QString text,
-                                                                                    QuorCancellationToken token,
+                                                                                    std::shared_ptr<ReplaceCall> call,
                                                                                     ReplaceReport& report)
 {
     QPointer<SelectionWatcherService> self(this);
+    const QuorCancellationToken token = call->token;
+    // The server's time now tells the user's later clicks from the one that asked for this.
+    const std::optional<unsigned long> startedAt = co_await QtConcurrent::run(&m_windowQueries, &PasteFacts::serverTime);
+    if (!self) {
+        co_return SelectionReplaceOutcome::unavailable;
+    }
+    noteReplaceStart(*call, startedAt);
     // Looked up first: once the queue below is clear, nothing may be awaited before the
     // replacement marks the clipboard busy.
     const std::optional<ChosenKeys> pasteKeys = co_await commandChord(pasteVirtualKey);
@@ -130,7 +113,7 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalle
         co_return SelectionReplaceOutcome::clipboardUnreadable;
     }
     // A client that read what we offered last without being asked to paste it reads every claim.
-    const QSet<unsigned long> claimReaders = pasteboard.readersOfLatestOwnContent();
+    const QSet<unsigned long> claimReaders = latestOfferReadersUnasked();
     const QPointer<ServedMimeData> replacement = pasteboard.writeTrackedText(text);
     const qint64 changeCount = pasteboard.changeCount();
     ReplacementFetchWatch watch(replacement, pasteboard, changeCount);
@@ -160,11 +143,11 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalle
     }
     // A program that took the clipboard over before the keys went out made Qt drop the
     // replacement; the watch saw it go.
-    const SelectionReplaceOutcome outcome = replacement || watch.isTakenOver()
-                                                ? co_await awaitTargetFetch(watch, *pasteKeys, claimReaders, report)
-                                                : SelectionReplaceOutcome::notFetched;
-    // Unfetched, the replacement stays where the user can still paste it. Another party that wrote
-    // the clipboard meanwhile keeps its content.
+    const SelectionReplaceOutcome outcome =
+        replacement || watch.isTakenOver() ? co_await awaitTargetFetch(watch, *pasteKeys, claimReaders, report, call)
+                                           : SelectionReplaceOutcome::notFetched;
+    // The wait for the target's fetch is over. Unfetched, the replacement stays where the user can
+    // still paste it. Another party that wrote the clipboard meanwhile keeps its content.
     if (outcome == SelectionReplaceOutcome::pasted && pasteboard.changeCount() == changeCount) {
         restorePasteboard(pasteboard, snapshots);
     }
@@ -177,12 +160,14 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalle
 QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::awaitTargetFetch(ReplacementFetchWatch& watch,
                                                                               ChosenKeys keys,
                                                                               QSet<unsigned long> claimReaders,
-                                                                              ReplaceReport& report)
+                                                                              ReplaceReport& report,
+                                                                              std::shared_ptr<ReplaceCall> call)
 {
     QPointer<SelectionWatcherService> self(this);
     watch.startDeadline(pasteFetchLimit);
     // Which client or process made a window is the worker's question.
-    QFuture<PasteTarget> asking = QtConcurrent::run(&m_windowQueries, &targetOf, keys.windows, keys.intoThisApplication);
+    QFuture<PasteTarget> asking =
+        QtConcurrent::run(&m_windowQueries, &PasteFacts::targetOf, keys.windows, keys.intoThisApplication);
     report.target = co_await asking;
     QHash<unsigned long, PasteReader> readers;
     const X11Connection* connection = X11Connection::forCurrentThread();
@@ -192,7 +177,7 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::awaitTargetFetch(R
             if (read->requestor != 0 && connection != nullptr) {
                 const unsigned long client = connection->resourceBase(read->requestor);
                 if (!readers.contains(client)) {
-                    QFuture<PasteReader> facts = QtConcurrent::run(&m_windowQueries, &readerOf, read->requestor);
+                    QFuture<PasteReader> facts = QtConcurrent::run(&m_windowQueries, &PasteFacts::readerOf, read->requestor);
                     readers.insert(client, co_await facts);
                     if (!self) {
                         co_return SelectionReplaceOutcome::notFetched;
@@ -202,9 +187,15 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::awaitTargetFetch(R
             }
             report.reads.append({reader, read->msAfterClaim, read->msAfterKeys});
         }
-        if (const std::optional<SelectionReplaceOutcome> outcome = PasteReadJudge::judge(
-                report.reads, report.target, claimReaders, watch.isTakenOver(), watch.hasTimedOut())) {
-            co_return *outcome;
+        const bool over = watch.hasTimedOut();
+        const std::optional<SelectionReplaceOutcome> judged =
+            PasteReadJudge::judge(report.reads, report.target, claimReaders, watch.isTakenOver(), over);
+        // The user may be told now; the reads go on being followed until the end of the wait.
+        if (judged) {
+            decide(*call, *judged);
+        }
+        if (over) {
+            co_return call->outcome.value_or(SelectionReplaceOutcome::notFetched);
         }
         co_await watch.nextEvent();
     }

@@ -34,6 +34,7 @@ struct Plan {
     std::optional<ZubCaseTransformStyle> titleCaseStyle;
     QString outputText;
     bool isError = false;
+    bool standsInForInput = true;
     std::optional<QString> detectedCode;
     std::optional<QString> targetCode;
     std::optional<QByteArray> qrPNGData;
@@ -258,6 +259,7 @@ void planTranslation(Plan& plan, const QString& trimmed, const ZubConfig& config
         break;
     case ZubTranslationBackend::offlineOnly:
         plan.outputText = buildOfflineFallback(trimmed, resolved.detectedCode, resolved.targetCode, language);
+        plan.standsInForInput = false;
         break;
     }
 }
@@ -388,6 +390,7 @@ ZubExecutionResult finish(const ZubActionDefinition& action, const QString& inpu
     result.targetLanguageCode = std::move(plan.targetCode);
     result.qrPNGData = std::move(plan.qrPNGData);
     result.isError = plan.isError;
+    result.standsInForInput = plan.standsInForInput;
     result.durationMs = std::max<qint64>(1, std::llround(elapsedMs));
     result.createdAt = QDateTime::currentDateTimeUtc();
     return result;

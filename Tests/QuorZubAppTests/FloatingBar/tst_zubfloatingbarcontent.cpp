@@ -191,6 +191,9 @@ private slots:
         const QStringList noReplace{"copyButton", "speakButton", "closeButton"};
         const QStringList copyClose{"copyButton", "closeButton"};
         QTest::newRow("translation") << fixtures::translation() << true << all;
+        ZubExecutionResult offline = fixtures::translation();
+        offline.standsInForInput = false;
+        QTest::newRow("offline translation: statistics and a notice") << offline << true << noReplace;
         QTest::newRow("from clipboard") << fixtures::translation() << false << noReplace;
         QTest::newRow("explain never replaces")
             << fixtures::result(ZubActionKind::explain, QStringLiteral("An idiom.")) << true << noReplace;

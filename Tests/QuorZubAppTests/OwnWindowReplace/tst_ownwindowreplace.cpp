@@ -6,15 +6,22 @@
 #include "QuorPlatform/Pasteboard/QuorClipboard.h"
 #include "Support/QuorTestProcesses.h"
 #include "Support/QuorTestSupport.h"
+#include "Support/QuorX11Input.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QTextCursor>
 #include <QVBoxLayout>
 #include <QtTest>
+
+
+// Xlib last: its macros clash with Qt's names.
+#include <X11/Xlib.h>
 
 namespace {
 const QString fieldText = QStringLiteral("alpha bravo charlie");
@@ -85,9 +92,52 @@ private slots:
         } else {
             QCOMPARE(m_field->text(), replaced);
         }
-        QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Clipboard), userClip);
+        QUOR_TRY_COMPARE(QGuiApplication::clipboard()->text(QClipboard::Clipboard), userClip);
         owner.kill();
         owner.waitForFinished();
+    }
+
+    // While the watcher follows the mouse, a press calls a replacement off when the user makes it
+    // after asking for the replacement. The press of the click that asked for it may reach the
+    // watcher only after the replacement began (its monitor reads the pointer on a connection and a
+    // thread of its own): it calls nothing off, whether the click was instant or held.
+    void theClickThatAsksForAReplacementNeverCallsItOff_data()
+    {
+        QTest::addColumn<int>("heldMs");
+        QTest::newRow("an instant click") << 0;
+        QTest::newRow("a held click") << 120;
+    }
+
+    void theClickThatAsksForAReplacementNeverCallsItOff()
+    {
+        QFETCH(int, heldMs);
+        auto* editor = m_playground->findChild<QPlainTextEdit*>(QStringLiteral("editor"));
+        QVERIFY(editor != nullptr);
+        m_watcher->startMonitoring([] { return QSet<QString>(); }, {}, {});
+        const auto stop = qScopeGuard([this] { m_watcher->stopMonitoring(); });
+        // Like the floating bar's, the button leaves the keyboard where it is.
+        QPushButton button(QStringLiteral("Replace"), &m_window);
+        button.setFocusPolicy(Qt::NoFocus);
+        m_window.layout()->addWidget(&button);
+        QUOR_TRY_VERIFY(button.isVisible() && !button.geometry().isEmpty());
+        m_model.setPlaygroundText(fieldText);
+        QTextCursor cursor = editor->textCursor();
+        cursor.setPosition(6);
+        cursor.setPosition(11, QTextCursor::KeepAnchor);
+        editor->setTextCursor(cursor);
+        editor->setFocus();
+        QVERIFY(m_window.isActiveWindow());
+
+        Display* display = XOpenDisplay(nullptr);
+        QVERIFY(display != nullptr);
+        const QPoint centre = button.mapToGlobal(button.rect().center());
+        quorPerform(display, PointerGesture().move(centre).press(std::chrono::milliseconds(50)).release(
+                                 std::chrono::milliseconds(heldMs)));
+        XCloseDisplay(display);
+        // The click is over; the replacement it asks for begins before this thread has heard of it.
+        QCOMPARE(quorAwait(m_watcher->replaceSelection(QStringLiteral("NEW"))), SelectionReplaceOutcome::pasted);
+        QUOR_TRY_COMPARE(editor->toPlainText(), QStringLiteral("alpha NEW charlie"));
+        QUOR_TRY_VERIFY(!m_watcher->isReplacing());
     }
 
     void cleanupTestCase() { m_watcher.reset(); }

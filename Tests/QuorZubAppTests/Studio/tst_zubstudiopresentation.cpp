@@ -228,6 +228,9 @@ private slots:
                                          ZubActionKind::openWebSearch, ZubActionKind::speak}) {
             QVERIFY(!Playground::makeResultCard(result(kind, "x"), false, QuorLanguage::en).showsReplace);
         }
+        ZubExecutionResult offline = translation;
+        offline.standsInForInput = false;
+        QVERIFY(!Playground::makeResultCard(offline, false, QuorLanguage::en).showsReplace);
         const auto error = Playground::makeResultCard(result(ZubActionKind::translate, "Select or enter some text first.", true),
                                                       false, QuorLanguage::en);
         QVERIFY(!error.showsReplace);

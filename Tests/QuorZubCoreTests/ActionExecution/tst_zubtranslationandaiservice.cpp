@@ -92,6 +92,8 @@ private slots:
         QCOMPARE(result.actionKind, kind);
         QCOMPARE(result.actionTitle, action.localizedTitle(language));
         QCOMPARE(result.inputText, input.trimmed());
+        // An offline translation tells about the text (statistics and a notice): nothing to paste over it.
+        QCOMPARE(result.standsInForInput, !(kind == ZubActionKind::translate && backend == ZubTranslationBackend::offlineOnly));
         QVERIFY(result.durationMs >= 1);
         QCOMPARE(m_ai->calls.size(), prompt.isEmpty() ? 0 : 1);
         if (!prompt.isEmpty()) {

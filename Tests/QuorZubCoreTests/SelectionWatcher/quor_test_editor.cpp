@@ -17,7 +17,9 @@
 // pseudo-terminal and writes the keys it is given there as a terminal does (a plain Ctrl+C is the
 // interrupt byte 0x03, also logged as "interrupt"); Ctrl+Shift+C / Ctrl+Shift+V copy and paste.
 // pty-input answers the bytes the program on the other side received, in hex. With --no-pid the
-// window does not announce its process (_NET_WM_PID), as some clients do not.
+// window does not announce its process (_NET_WM_PID), as some clients do not. With --background
+// it shows no window and reads no commands, and --on-claim <mode>:<ms>[,<ms>...] sets what the
+// on-claim command would (a clipboard manager started from a shell).
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -44,7 +46,10 @@
 #include <memory>
 #include <utility>
 
+#include <csignal>
+
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -525,12 +530,32 @@ int main(int argc, char** argv)
     parser.addOption({QStringLiteral("terminal"), QStringLiteral("copy and paste like a terminal")});
     parser.addOption({QStringLiteral("at"), QStringLiteral("window position x,y"), QStringLiteral("x,y")});
     parser.addOption({QStringLiteral("no-pid"), QStringLiteral("do not announce the process (_NET_WM_PID)")});
+    parser.addOption({QStringLiteral("background"), QStringLiteral("no window, no commands")});
+    parser.addOption({QStringLiteral("on-claim"), QStringLiteral("what to do on another client's claim"),
+                      QStringLiteral("mode:ms,...")});
     parser.process(app);
 
     EditorLine editor(parser.value(QStringLiteral("text")), !parser.isSet(QStringLiteral("no-primary")),
                       parser.isSet(QStringLiteral("terminal")));
     if (parser.isSet(QStringLiteral("terminal"))) {
         editor.pty = std::make_unique<PseudoTerminal>();
+    }
+    if (parser.isSet(QStringLiteral("on-claim"))) {
+        const QStringList onClaim = parser.value(QStringLiteral("on-claim")).split(QLatin1Char(':'));
+        editor.onClaim = onClaim.value(0).toLatin1();
+        for (const QString& delay : onClaim.value(1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            editor.onClaimDelays.append(delay.toInt());
+        }
+    }
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, &editor, [&editor](QClipboard::Mode mode) {
+        if (mode == QClipboard::Clipboard) {
+            reactToClaim(editor);
+        }
+    });
+    if (parser.isSet(QStringLiteral("background"))) {
+        // Ends with the process that started it, as a helper of a shell's session would.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        return QApplication::exec();
     }
     editor.setWindowTitle(className);
     const QStringList at = parser.value(QStringLiteral("at")).split(QLatin1Char(','));
@@ -547,12 +572,6 @@ int main(int argc, char** argv)
         XDeleteProperty(display, editor.winId(), XInternAtom(display, "_NET_WM_PID", False));
         XFlush(display);
     }
-    QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, &editor, [&editor](QClipboard::Mode mode) {
-        if (mode == QClipboard::Clipboard) {
-            reactToClaim(editor);
-        }
-    });
-
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QByteArray pending;
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {

@@ -53,6 +53,7 @@ std::optional<int> outcome(SelectionReplaceOutcome value)
 } // namespace
 
 Q_DECLARE_METATYPE(QList<PasteRead>)
+Q_DECLARE_METATYPE(QList<unsigned long>)
 Q_DECLARE_METATYPE(PasteTarget)
 Q_DECLARE_METATYPE(std::optional<int>)
 
@@ -66,7 +67,8 @@ private slots:
     {
         QTest::addColumn<QList<PasteRead>>("reads");
         QTest::addColumn<PasteTarget>("target");
-        QTest::addColumn<bool>("editorReadsEveryClaim");
+        // Besides the manager, the clients that read every claim.
+        QTest::addColumn<QList<unsigned long>>("alsoReadEveryClaim");
         QTest::addColumn<bool>("takenOver");
         // The outcome while the wait goes on, and once it is over.
         QTest::addColumn<std::optional<int>>("meanwhile");
@@ -75,72 +77,90 @@ private slots:
         const PasteReader byEditor = reader(editorClient, editor);
         const PasteReader byManager = reader(managerClient, manager);
         const std::optional<int> waiting;
+        const QList<unsigned long> none;
+        const QList<unsigned long> editorToo{editorClient};
         const auto pasted = outcome(SelectionReplaceOutcome::pasted);
         const auto unconfirmed = outcome(SelectionReplaceOutcome::unconfirmed);
         const auto notFetched = outcome(SelectionReplaceOutcome::notFetched);
         const auto takenOver = outcome(SelectionReplaceOutcome::takenOver);
 
         QTest::newRow("the target reads after the keys")
-            << QList<PasteRead>{after(byEditor)} << editorTarget() << false << false << pasted << pasted;
+            << QList<PasteRead>{after(byEditor)} << editorTarget() << none << false << pasted << pasted;
         QTest::newRow("a manager reads first, late, then the target")
-            << QList<PasteRead>{after(byManager, 5), after(byEditor, 60)} << editorTarget() << false << false << pasted
+            << QList<PasteRead>{after(byManager, 5), after(byEditor, 60)} << editorTarget() << none << false << pasted
             << pasted;
         QTest::newRow("only a manager reads after the keys")
-            << QList<PasteRead>{after(byManager, 5), after(byManager, 505)} << editorTarget() << false << false
+            << QList<PasteRead>{after(byManager, 5), after(byManager, 505)} << editorTarget() << none << false
             << waiting << unconfirmed;
         QTest::newRow("a manager known to read every claim reads it once, late, after the keys")
-            << QList<PasteRead>{after(byManager, 30)} << editorTarget() << false << false << waiting << notFetched;
+            << QList<PasteRead>{after(byManager, 30)} << editorTarget() << none << false << waiting << notFetched;
         QTest::newRow("a manager reads only before the keys")
-            << QList<PasteRead>{before(byManager)} << editorTarget() << false << false << waiting << notFetched;
-        QTest::newRow("nobody reads") << QList<PasteRead>{} << editorTarget() << false << false << waiting << notFetched;
+            << QList<PasteRead>{before(byManager)} << editorTarget() << none << false << waiting << notFetched;
+        QTest::newRow("nobody reads") << QList<PasteRead>{} << editorTarget() << none << false << waiting << notFetched;
         QTest::newRow("a manager reads, then takes the clipboard over")
-            << QList<PasteRead>{before(byManager), after(byManager)} << editorTarget() << false << true << takenOver
+            << QList<PasteRead>{before(byManager), after(byManager)} << editorTarget() << none << true << takenOver
             << takenOver;
         QTest::newRow("the target pasted before a take-over")
-            << QList<PasteRead>{after(byEditor)} << editorTarget() << false << true << pasted << pasted;
+            << QList<PasteRead>{after(byEditor)} << editorTarget() << none << true << pasted << pasted;
         QTest::newRow("the target reads only before the keys")
-            << QList<PasteRead>{before(byEditor)} << editorTarget() << false << false << waiting << notFetched;
+            << QList<PasteRead>{before(byEditor)} << editorTarget() << none << false << waiting << notFetched;
 
         // A target that reads every claim on its own: its first read of this one may be that read.
         QTest::newRow("a claim reader's read before the keys, then its paste")
-            << QList<PasteRead>{before(byEditor), after(byEditor)} << editorTarget() << true << false << pasted
+            << QList<PasteRead>{before(byEditor), after(byEditor)} << editorTarget() << editorToo << false << pasted
             << pasted;
         QTest::newRow("a claim reader's first read comes after the keys")
-            << QList<PasteRead>{after(byEditor)} << editorTarget() << true << false << waiting << pasted;
+            << QList<PasteRead>{after(byEditor)} << editorTarget() << editorToo << false << waiting << pasted;
         QTest::newRow("a claim reader reads twice after the keys")
-            << QList<PasteRead>{after(byEditor, 3), after(byEditor, 20)} << editorTarget() << true << false << pasted
+            << QList<PasteRead>{after(byEditor, 3), after(byEditor, 20)} << editorTarget() << editorToo << false << pasted
             << pasted;
         QTest::newRow("a claim reader's one read, then a take-over")
-            << QList<PasteRead>{after(byEditor)} << editorTarget() << true << true << takenOver << takenOver;
+            << QList<PasteRead>{after(byEditor)} << editorTarget() << editorToo << true << takenOver << takenOver;
 
         // Who serves the target, by what the processes are.
         QTest::newRow("a second connection of the target's process")
-            << QList<PasteRead>{after(reader(editorSecondClient, editor))} << editorTarget() << false << false << pasted
+            << QList<PasteRead>{after(reader(editorSecondClient, editor))} << editorTarget() << none << false << pasted
             << pasted;
         QTest::newRow("a second process of the target's program")
             << QList<PasteRead>{before(byManager), after(reader(helperClient, process(401, 11, QStringLiteral("editor"),
                                                                                       {1})))}
-            << editorTarget() << false << false << pasted << pasted;
+            << editorTarget() << none << false << pasted << pasted;
+        // A clipboard manager or sync tool run from a terminal's shell is a program of its own.
         QTest::newRow("a process the target started")
             << QList<PasteRead>{after(reader(helperClient, process(402, 33, QStringLiteral("bridge"), {400, 300, 1})))}
-            << editorTarget() << false << false << pasted << pasted;
+            << editorTarget() << none << false << waiting << unconfirmed;
+        const PasteReader sameProgram = reader(helperClient, process(401, 11, QStringLiteral("editor"), {1}));
+        QTest::newRow("a second process of the target's program that reads every claim")
+            << QList<PasteRead>{after(sameProgram, 5)} << editorTarget() << QList<unsigned long>{helperClient} << false
+            << waiting << notFetched;
+        QTest::newRow("a second process of the target's program that read this claim before the keys")
+            << QList<PasteRead>{before(sameProgram), after(sameProgram)} << editorTarget() << none << false << waiting
+            << unconfirmed;
+        // Over ssh -X every forwarded client carries the local ssh process's number.
+        const ProcessFacts ssh = process(700, 66, QStringLiteral("ssh"), {300, 1});
+        QTest::newRow("a forwarded client beside a forwarded target")
+            << QList<PasteRead>{after(reader(helperClient, ssh))} << PasteTarget{{editorClient}, ssh, false} << none
+            << false << waiting << unconfirmed;
+        QTest::newRow("the forwarded target's own client")
+            << QList<PasteRead>{after(reader(editorClient, ssh))} << PasteTarget{{editorClient}, ssh, false} << none
+            << false << pasted << pasted;
         QTest::newRow("the process that started the target proves nothing")
             << QList<PasteRead>{after(reader(helperClient, process(300, 44, QStringLiteral("shell"), {1})))}
-            << editorTarget() << false << false << waiting << unconfirmed;
+            << editorTarget() << none << false << waiting << unconfirmed;
         const ProcessFacts script = process(600, 55, QStringLiteral("python3.11"), {1});
         QTest::newRow("an interpreter unrelated programs share proves nothing")
             << QList<PasteRead>{after(reader(helperClient, process(601, 55, QStringLiteral("python3.11"), {1})))}
-            << PasteTarget{{editorClient}, script, false} << false << false << waiting << unconfirmed;
+            << PasteTarget{{editorClient}, script, false} << none << false << waiting << unconfirmed;
         QTest::newRow("a reader the server cannot place is no helper")
-            << QList<PasteRead>{after(reader(helperClient, std::nullopt))} << editorTarget() << false << false
+            << QList<PasteRead>{after(reader(helperClient, std::nullopt))} << editorTarget() << none << false
             << waiting << unconfirmed;
 
         // This process's own widgets read it directly, with no X request.
         QTest::newRow("our own widget, the keys into our window")
-            << QList<PasteRead>{after(reader(0, std::nullopt))} << PasteTarget{{editorClient}, editor, true} << false
+            << QList<PasteRead>{after(reader(0, std::nullopt))} << PasteTarget{{editorClient}, editor, true} << none
             << false << pasted << pasted;
         QTest::newRow("our own read, the keys elsewhere")
-            << QList<PasteRead>{after(reader(0, std::nullopt))} << editorTarget() << false << false << waiting
+            << QList<PasteRead>{after(reader(0, std::nullopt))} << editorTarget() << none << false << waiting
             << notFetched;
     }
 
@@ -148,12 +168,12 @@ private slots:
     {
         QFETCH(QList<PasteRead>, reads);
         QFETCH(PasteTarget, target);
-        QFETCH(bool, editorReadsEveryClaim);
+        QFETCH(QList<unsigned long>, alsoReadEveryClaim);
         QFETCH(bool, takenOver);
         QFETCH(std::optional<int>, meanwhile);
         QFETCH(std::optional<int>, atTheEnd);
-        const QSet<unsigned long> claimReaders =
-            editorReadsEveryClaim ? QSet<unsigned long>{editorClient, managerClient} : QSet<unsigned long>{managerClient};
+        QSet<unsigned long> claimReaders(alsoReadEveryClaim.cbegin(), alsoReadEveryClaim.cend());
+        claimReaders.insert(managerClient);
         const auto judged = [&](bool boundPassed) -> std::optional<int> {
             const auto decided = PasteReadJudge::judge(reads, target, claimReaders, takenOver, boundPassed);
             return decided ? std::optional<int>(static_cast<int>(*decided)) : std::nullopt;
@@ -162,13 +182,20 @@ private slots:
         QCOMPARE(judged(true), atTheEnd);
     }
 
-    void interpretersAreKnownByName()
+    void sharedAndForwardingProgramsAreKnownByName()
     {
-        for (const char* name : {"python3", "python3.11", "python", "java", "node", "perl5.36", "ruby3.1", "gjs"}) {
+        for (const char* name : {"python3", "python3.11", "python", "java", "node", "perl5.36", "ruby3.1", "gjs",
+                                 "mono-sgen", "electron", "electron25", "python3.11 (deleted)"}) {
             QVERIFY2(PasteReadJudge::isSharedInterpreter(QString::fromLatin1(name)), name);
         }
-        for (const char* name : {"wine64-preloader", "mousepad", "javaws-helper", "nodepad", ""}) {
+        for (const char* name : {"wine64-preloader", "mousepad", "javaws-helper", "nodepad", "electron-app", ""}) {
             QVERIFY2(!PasteReadJudge::isSharedInterpreter(QString::fromLatin1(name)), name);
+        }
+        for (const char* name : {"ssh", "socat", "xpra", "ssh (deleted)"}) {
+            QVERIFY2(PasteReadJudge::isForwardingProcess(QString::fromLatin1(name)), name);
+        }
+        for (const char* name : {"sshd", "ssh-agent", "mousepad"}) {
+            QVERIFY2(!PasteReadJudge::isForwardingProcess(QString::fromLatin1(name)), name);
         }
     }
 

@@ -10,6 +10,7 @@
 #include "QuorPlatform/Selection/QuorSelectionTooLargeError.h"
 #include "QuorPlatform/Workspace/QuorX11Workspace.h"
 #include "QuorPlatform/X11/QuorX11Connection.h"
+#include "QuorZubCore/Services/PasteReadJudge.h"
 #include "QuorZubCore/Services/SelectionWatcherService.h"
 
 #include <QApplication>
@@ -471,6 +472,50 @@ private slots:
         QVERIFY(quor::platform::Clipboard::shared().changeCount() >= changes + 2);
         QCOMPARE(m_plain->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("keep me"));
         QVERIFY(m_deliveries.isEmpty());
+        // A copy the user makes there afterwards stays.
+        m_plain->command("set-clipboard-text " + base64(QStringLiteral("copied later")));
+        settle();
+        QCOMPARE(m_plain->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("copied later"));
+    }
+
+    // While a copy the target ignored is still awaited, the user copies somewhere: a copy by
+    // another program stays (and nothing is awaited any more), one by a second process of the
+    // target's own program (as a compatibility layer's clipboard process makes them) is undone.
+    void onlyACopyOfTheTargetsIsTakenForTheLateCopy_data()
+    {
+        QTest::addColumn<bool>("sameProgram");
+        QTest::addColumn<int>("afterKeysMs");
+        QTest::newRow("another program copies 300 ms after the capture") << false << 300;
+        QTest::newRow("another program copies 800 ms after the capture") << false << 800;
+        QTest::newRow("a second process of the target's program copies") << true << 300;
+    }
+
+    void onlyACopyOfTheTargetsIsTakenForTheLateCopy()
+    {
+        QFETCH(bool, sameProgram);
+        QFETCH(int, afterKeysMs);
+        TestEditor& copier = sameProgram ? *m_editor : *m_reader;
+        activate(*m_plain);
+        m_plain->command("set-clipboard-text " + base64(QStringLiteral("keep me")));
+        m_plain->command("copy-delay hold");
+        QSignalSpy finished(m_watcher.get(), &SelectionWatcherService::clipboardWorkFinished);
+        m_driver.drag(m_plain->boundary(6), m_plain->boundary(11));
+        QUOR_TRY_COMPARE(keys(*m_plain), QJsonArray{QStringLiteral("ctrl+c")});
+        QElapsedTimer sinceKeys;
+        sinceKeys.start();
+        // The copy gave up waiting: its guard watches from now on.
+        QUOR_TRY_VERIFY(finished.count() > 0);
+        const qsizetype watched = finished.count();
+        // The helper stamps its claim about 150 ms after the command.
+        quorSpin(std::chrono::milliseconds(std::max<qint64>(0, afterKeysMs - 150 - sinceKeys.elapsed())));
+        copier.command("set-clipboard-text " + base64(QStringLiteral("copied elsewhere")));
+        // The guard's watch ends, at once or once it has undone the copy.
+        QUOR_TRY_VERIFY(finished.count() > watched);
+        settle();
+        QCOMPARE(m_plain->command("dump-clipboard").value(QStringLiteral("text")).toString(),
+                 sameProgram ? QStringLiteral("keep me") : QStringLiteral("copied elsewhere"));
+        m_plain->command("copy-delay 0");
+        QVERIFY(m_deliveries.isEmpty());
     }
 
     // A second drag while the first drag's copy is still awaited, and the second's keys never go out
@@ -628,7 +673,7 @@ private slots:
             m_editor->command("on-claim " + helperOnClaim);
         }
         m_reader->command("on-claim " + managerOnClaim);
-        const SelectionReplaceOutcome replaced = quorAwait(m_watcher->replaceSelection(QStringLiteral("NEW")));
+        const SelectionReplaceOutcome replaced = replace(QStringLiteral("NEW"));
         // The manager read the claim; where the target pasted at once, perhaps only once the user's
         // clipboard was back.
         if (targetFetchesAfter < 0) {
@@ -653,20 +698,87 @@ private slots:
         QCOMPARE(m_plain->command("dump-clipboard").value(QStringLiteral("text")).toString(), clipboardAfter);
     }
 
-    // A target that itself reads every claim (as an editor with a clipboard history may) still
-    // pastes the replacement: known to read every claim, its first read of this one is not taken for
-    // the paste, however late it comes.
+    // A clipboard manager or sync tool that the target's own process started (from a terminal's
+    // shell, say) is a program of its own: its reads never count as the paste, so the target gets
+    // the replacement whenever it fetches, and nothing is called pasted that was not.
+    void aReaderTheTargetStartedIsAProgramOfItsOwn_data()
+    {
+        QTest::addColumn<int>("targetFetchesAfter");
+        QTest::newRow("the target fetching at once") << 0;
+        QTest::newRow("the target fetching 100 ms after the keys") << 100;
+        QTest::newRow("the target fetching 300 ms after the keys") << 300;
+        QTest::newRow("the target never fetching") << -1;
+    }
+
+    void aReaderTheTargetStartedIsAProgramOfItsOwn()
+    {
+        QFETCH(int, targetFetchesAfter);
+        // The editor is started through a script that first starts the reader, reading 60 ms after
+        // every claim: the reader's parent is the editor's process.
+        const QString readerLog = quorTestSandboxPath() + QStringLiteral("/started-reader.jsonl");
+        QFile::remove(readerLog);
+        const QString script = QStringLiteral(
+            "r=$1; o=$2; e=$3; shift 3; \"$r\" --background --on-claim fetch:60 </dev/null >\"$o\" 2>&1 & exec \"$e\" \"$@\"");
+        TestEditor target({QStringLiteral("-c"), script, QStringLiteral("sh"), QStringLiteral(QUOR_TEST_READER_PATH),
+                           readerLog, QStringLiteral(QUOR_TEST_EDITOR_PATH), QStringLiteral("--class"),
+                           QStringLiteral("QuorShellEditor"), QStringLiteral("--no-primary"), QStringLiteral("--text"),
+                           editorText, QStringLiteral("--at"), QStringLiteral("60,520")},
+                          QStringLiteral("/bin/sh"));
+        QVERIFY(target.waitUntilReady());
+        activate(target);
+        target.command("set-clipboard-text " + base64(QStringLiteral("old content")));
+        if (targetFetchesAfter < 0) {
+            target.command("ignore-paste 1");
+        } else {
+            target.command("paste-delay " + QByteArray::number(targetFetchesAfter));
+        }
+        const SelectionReplaceOutcome replaced = replace(QStringLiteral("NEW"));
+        // The started reader read the replacement.
+        QUOR_TRY_VERIFY(readerFetched(readerLog, QStringLiteral("NEW")));
+        QCOMPARE(keys(target), QJsonArray{QStringLiteral("ctrl+v")});
+        if (targetFetchesAfter >= 0) {
+            QCOMPARE(replaced, SelectionReplaceOutcome::pasted);
+            const std::optional<QJsonObject> pasted = target.waitForEvent(QStringLiteral("pasted"), quorPatience);
+            QVERIFY(pasted.has_value());
+            QCOMPARE(pasted->value(QStringLiteral("text")).toString(), QStringLiteral("NEW"));
+            QCOMPARE(target.command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("old content"));
+        } else {
+            QVERIFY2(replaced == SelectionReplaceOutcome::unconfirmed || replaced == SelectionReplaceOutcome::notFetched,
+                     qPrintable(selectionReplaceOutcomeName(replaced)));
+            QCOMPARE(target.command("text").value(QStringLiteral("value")).toString(), editorText);
+            QCOMPARE(target.command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("NEW"));
+        }
+    }
+
+    // A target that itself reads every claim (a remote-desktop viewer, an editor with a paste
+    // preview) still pastes the replacement, whether this program has seen it read a claim before
+    // (while another application had the keyboard) or not: its claim read, 60 ms after the claim,
+    // may be taken for the paste, but the user's clipboard comes back only after its real fetch.
+    void aTargetThatReadsEveryClaimStillPastes_data()
+    {
+        QTest::addColumn<bool>("known");
+        QTest::newRow("first seen") << false;
+        QTest::newRow("known to read every claim") << true;
+    }
+
     void aTargetThatReadsEveryClaimStillPastes()
     {
+        QFETCH(bool, known);
+        m_plain->command("on-claim fetch 60");
+        if (known) {
+            // What this program offered last was read by it unasked, while a program of another kind
+            // had the keyboard.
+            activate(*m_reader);
+            quor::platform::Clipboard::shared().write({{QStringLiteral("text/plain"), QByteArray("earlier offer")}});
+            QVERIFY(fetchedText(*m_plain, QStringLiteral("earlier offer")));
+            QUOR_TRY_COMPARE(m_watcher->readOurLatestOfferUnasked(clientOf(*m_plain)), std::optional<bool>(true));
+        }
         activate(*m_plain);
-        m_plain->command("on-claim fetch 0");
-        // What this program offered last was read by it unasked.
-        quor::platform::Clipboard::shared().write({{QStringLiteral("text/plain"), QByteArray("earlier offer")}});
-        QVERIFY(fetchedText(*m_plain, QStringLiteral("earlier offer")));
         m_plain->command("on-claim off 0");
         m_plain->command("set-clipboard-text " + base64(QStringLiteral("old content")));
-        m_plain->command("on-claim fetch 0");
-        QCOMPARE(quorAwait(m_watcher->replaceSelection(QStringLiteral("NEW"))), SelectionReplaceOutcome::pasted);
+        m_plain->command("on-claim fetch 60");
+        m_plain->command("paste-delay 100");
+        QCOMPARE(replace(QStringLiteral("NEW")), SelectionReplaceOutcome::pasted);
         m_plain->command("on-claim off 0");
         QVERIFY(fetchedText(*m_plain, QStringLiteral("NEW")));
         const std::optional<QJsonObject> pasted = m_plain->waitForEvent(QStringLiteral("pasted"), quorPatience);
@@ -675,13 +787,66 @@ private slots:
         QCOMPARE(m_plain->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("old content"));
     }
 
+    // A client that read an earlier offer of ours on its own reads every claim, so its read of this
+    // one, though after the keys, is not the paste: neither a clipboard manager's, nor that of a
+    // second process of the target's own program (which would otherwise count as the target).
+    void aClientKnownToReadEveryClaimIsNotThePaste_data()
+    {
+        QTest::addColumn<bool>("sameProgram");
+        QTest::newRow("a clipboard manager") << false;
+        QTest::newRow("a second process of the target's program") << true;
+    }
+
+    void aClientKnownToReadEveryClaimIsNotThePaste()
+    {
+        QFETCH(bool, sameProgram);
+        TestEditor& reader = sameProgram ? *m_editor : *m_reader;
+        // Well after the keys: only what this program knows of the reader keeps it from counting.
+        reader.command("on-claim fetch 300");
+        activate(sameProgram ? *m_reader : *m_editor);
+        quor::platform::Clipboard::shared().write({{QStringLiteral("text/plain"), QByteArray("earlier offer")}});
+        QVERIFY(fetchedText(reader, QStringLiteral("earlier offer")));
+        QUOR_TRY_COMPARE(m_watcher->readOurLatestOfferUnasked(clientOf(reader)), std::optional<bool>(true));
+        activate(*m_plain);
+        m_plain->command("set-clipboard-text " + base64(QStringLiteral("old content")));
+        m_plain->command("ignore-paste 1");
+        // A toolkit's one fetch may be several requests, so it may be told that another program read
+        // the result: neither is pasted.
+        const SelectionReplaceOutcome replaced = replace(QStringLiteral("NEW"));
+        QVERIFY2(replaced == SelectionReplaceOutcome::notFetched || replaced == SelectionReplaceOutcome::unconfirmed,
+                 qPrintable(selectionReplaceOutcomeName(replaced)));
+        QVERIFY(fetchedText(reader, QStringLiteral("NEW")));
+        reader.command("on-claim off 0");
+        QCOMPARE(m_plain->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("NEW"));
+    }
+
+    // An editor that pasted what this program offered (a copied result, or the clipboard a Replace
+    // put back) did so because the user asked: it does not read every claim, and its next paste is
+    // known as soon as it reads, long before the wait for the target's fetch is over.
+    void anEditorThatPastedOurOfferIsToldAtOnce()
+    {
+        activate(*m_plain);
+        quor::platform::Clipboard::shared().write({{QStringLiteral("text/plain"), QByteArray("our offer")}});
+        m_driver.key("ctrl+v");
+        const std::optional<QJsonObject> pastedOffer = m_plain->waitForEvent(QStringLiteral("pasted"), quorPatience);
+        QVERIFY(pastedOffer.has_value());
+        QCOMPARE(pastedOffer->value(QStringLiteral("text")).toString(), QStringLiteral("our offer"));
+        QUOR_TRY_COMPARE(m_watcher->readOurLatestOfferUnasked(clientOf(*m_plain)), std::optional<bool>(false));
+        m_plain->command("clear-keys");
+        QCOMPARE(quorAwait(m_watcher->replaceSelection(QStringLiteral("NEW"))), SelectionReplaceOutcome::pasted);
+        // Told while the wait for a further fetch still runs.
+        QVERIFY(m_watcher->isReplacing());
+        QUOR_TRY_VERIFY(!m_watcher->isReplacing());
+        QCOMPARE(m_plain->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("our offer"));
+    }
+
     // The user's clipboard is held by an owner that takes longer than the bound for every answer: it
     // could not be put back, so it stays with its owner and no keys go out.
     void aClipboardThatCannotBeReadInTimeIsLeftWithItsOwner()
     {
         activate(*m_plain);
         m_plain->command("set-clipboard-slow 1500");
-        QCOMPARE(quorAwait(m_watcher->replaceSelection(QStringLiteral("NEW"))),
+        QCOMPARE(replace(QStringLiteral("NEW")),
                  SelectionReplaceOutcome::clipboardUnreadable);
         QCOMPARE(keys(*m_plain), QJsonArray());
         QCOMPARE(m_plain->command("text").value(QStringLiteral("value")).toString(), editorText);
@@ -725,7 +890,7 @@ private slots:
         m_editor->command("set-clipboard-rich");
         const QJsonObject before = m_editor->command("dump-clipboard");
         QVERIFY(before.contains(QStringLiteral("image")));
-        QCOMPARE(quorAwait(m_watcher->replaceSelection(QStringLiteral("CHARLIE"))), SelectionReplaceOutcome::pasted);
+        QCOMPARE(replace(QStringLiteral("CHARLIE")), SelectionReplaceOutcome::pasted);
         const auto pasted = m_editor->waitForEvent(QStringLiteral("pasted"), quorPatience);
         QVERIFY(pasted.has_value());
         QCOMPARE(pasted->value(QStringLiteral("text")).toString(), QStringLiteral("CHARLIE"));
@@ -742,7 +907,7 @@ private slots:
         m_editor->command("set-clipboard-text " + base64(QStringLiteral("old content")));
         // Fetches the clipboard well after a fixed 0.18 s restore would have happened.
         m_editor->command("paste-delay 450");
-        QCOMPARE(quorAwait(m_watcher->replaceSelection(QStringLiteral("ALPHA"))), SelectionReplaceOutcome::pasted);
+        QCOMPARE(replace(QStringLiteral("ALPHA")), SelectionReplaceOutcome::pasted);
         const auto pasted = m_editor->waitForEvent(QStringLiteral("pasted"), quorPatience);
         QVERIFY(pasted.has_value());
         QCOMPARE(pasted->value(QStringLiteral("text")).toString(), QStringLiteral("ALPHA"));
@@ -757,7 +922,7 @@ private slots:
         m_driver.drag(m_plain->boundary(6), m_plain->boundary(11));
         // Start replacing while the late copy is still awaited.
         QUOR_TRY_COMPARE(keys(*m_plain), QJsonArray{QStringLiteral("ctrl+c")});
-        QCOMPARE(quorAwait(m_watcher->replaceSelection(QStringLiteral("NEW"))), SelectionReplaceOutcome::pasted);
+        QCOMPARE(replace(QStringLiteral("NEW")), SelectionReplaceOutcome::pasted);
         const auto pasted = m_plain->waitForEvent(QStringLiteral("pasted"), quorPatience);
         QVERIFY(pasted.has_value());
         QCOMPARE(pasted->value(QStringLiteral("text")).toString(), QStringLiteral("NEW"));
@@ -804,7 +969,7 @@ private slots:
         QUOR_TRY_COMPARE(m_deliveries.size(), 1);
         QCOMPARE(m_deliveries.first().text, QStringLiteral("bravo"));
         settle();
-        QCOMPARE(quorAwait(m_watcher->replaceSelection(QStringLiteral("BRAVO"))), SelectionReplaceOutcome::pasted);
+        QCOMPARE(replace(QStringLiteral("BRAVO")), SelectionReplaceOutcome::pasted);
         QVERIFY(terminal.waitForEvent(QStringLiteral("pasted"), quorPatience).has_value());
         QCOMPARE(keys(terminal), (QJsonArray{QStringLiteral("ctrl+shift+c"), QStringLiteral("ctrl+shift+v")}));
         QCOMPARE(terminal.command("pty-input").value(QStringLiteral("hex")).toString(), QString());
@@ -839,7 +1004,7 @@ private slots:
         m_driver.drag(terminal.boundary(6), terminal.boundary(11));
         quorSpin(std::chrono::milliseconds(500));
         QCOMPARE(quorAwait(m_watcher->captureSelectedText(true)), std::optional<QString>());
-        QCOMPARE(quorAwait(m_watcher->replaceSelection(QStringLiteral("BRAVO"))), SelectionReplaceOutcome::noPasteKeys);
+        QCOMPARE(replace(QStringLiteral("BRAVO")), SelectionReplaceOutcome::noPasteKeys);
         QVERIFY(m_deliveries.isEmpty());
         QCOMPARE(keys(terminal), QJsonArray());
         QCOMPARE(terminal.command("pty-input").value(QStringLiteral("hex")).toString(), QString());
@@ -877,7 +1042,7 @@ private slots:
         XSetInputFocus(connection->display(), PointerRoot, RevertToPointerRoot, CurrentTime);
         XSync(connection->display(), False);
         QCOMPARE(quor::platform::KeyTarget::currentWindows().focusedTopLevel, target->window());
-        const SelectionReplaceOutcome replaced = quorAwait(m_watcher->replaceSelection(QStringLiteral("NEW")));
+        const SelectionReplaceOutcome replaced = replace(QStringLiteral("NEW"));
         if (terminal) {
             QCOMPARE(replaced, SelectionReplaceOutcome::noPasteKeys);
             QCOMPARE(keys(*target), QJsonArray());
@@ -897,7 +1062,7 @@ private slots:
         activate(*m_plain);
         m_plain->command("set-clipboard-text " + base64(QStringLiteral("old content")));
         m_plain->command("ignore-paste 1");
-        QCOMPARE(quorAwait(m_watcher->replaceSelection(QStringLiteral("NEW"))), SelectionReplaceOutcome::notFetched);
+        QCOMPARE(replace(QStringLiteral("NEW")), SelectionReplaceOutcome::notFetched);
         QCOMPARE(keys(*m_plain), QJsonArray{QStringLiteral("ctrl+v")});
         QCOMPARE(m_plain->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("NEW"));
         QCOMPARE(m_plain->command("text").value(QStringLiteral("value")).toString(), editorText);
@@ -914,7 +1079,7 @@ private slots:
         m_driver.drag(terminal.boundary(6), terminal.boundary(11));
         quorSpin(std::chrono::milliseconds(500));
         QVERIFY(m_deliveries.isEmpty());
-        QCOMPARE(quorAwait(m_watcher->replaceSelection(QStringLiteral("BRAVO"))), SelectionReplaceOutcome::noPasteKeys);
+        QCOMPARE(replace(QStringLiteral("BRAVO")), SelectionReplaceOutcome::noPasteKeys);
         QCOMPARE(keys(terminal), QJsonArray());
         QCOMPARE(terminal.command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("untouched"));
     }
@@ -994,6 +1159,38 @@ private:
     }
 
     static QJsonArray keys(TestEditor& editor) { return editor.command("keys").value(QStringLiteral("keys")).toArray(); }
+
+    // A replacement's outcome, once its work with the clipboard is over: the user's clipboard is back
+    // where it comes back, at the end of the wait for the target's fetch.
+    SelectionReplaceOutcome replace(const QString& text)
+    {
+        const SelectionReplaceOutcome outcome = quorAwait(m_watcher->replaceSelection(text));
+        [&] { QUOR_TRY_VERIFY(!m_watcher->isReplacing()); }();
+        return outcome;
+    }
+
+    // The client of one of the editors' windows.
+    static unsigned long clientOf(const TestEditor& editor)
+    {
+        return quor::platform::X11Connection::forCurrentThread()->resourceBase(editor.window());
+    }
+
+    // Whether the reader logging into `path` has read `text` from the clipboard.
+    static bool readerFetched(const QString& path, const QString& text)
+    {
+        QFile log(path);
+        if (!log.open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        for (const QByteArray& line : log.readAll().split('\n')) {
+            const QJsonObject event = QJsonDocument::fromJson(line).object();
+            if (event.value(QStringLiteral("event")).toString() == QStringLiteral("fetched-clipboard")
+                && event.value(QStringLiteral("text")).toString() == text) {
+                return true;
+            }
+        }
+        return false;
+    }
 
     // Whether `reader` read `text` from the clipboard. A reader reacting to each claim may first read
     // an earlier one that it heard of late, on a busy machine.

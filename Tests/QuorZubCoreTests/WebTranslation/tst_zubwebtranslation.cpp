@@ -121,6 +121,7 @@ private slots:
         const auto result = translate(QStringLiteral("  C++ & a&b=c 50% #1 ünlü?\n"));
         QCOMPARE(result.outputText, QStringLiteral("çeviri"));
         QVERIFY(!result.isError);
+        QVERIFY(result.standsInForInput);
         QCOMPARE(result.detectedLanguageCode, QStringLiteral("en")); // the server's, not the local guess
         QCOMPARE(result.targetLanguageCode, QStringLiteral("tr"));
 

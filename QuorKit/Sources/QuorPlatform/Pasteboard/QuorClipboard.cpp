@@ -93,11 +93,11 @@ QList<Clipboard::Entry> localEntries(const QClipboard& clipboard)
 } // namespace
 
 // Hears the requests for our clipboard content on the toolkit's own connection, before the toolkit
-// serves them: which client asks now, and who has asked for data of the latest content.
+// serves them: which client asks now, and each request for data of our content.
 class Clipboard::RequestLog : public QAbstractNativeEventFilter {
 public:
-    RequestLog(X11Connection& connection, QSet<unsigned long>& readers)
-        : m_connection(connection), m_readers(readers), m_clipboardAtom(connection.atom("CLIPBOARD")),
+    RequestLog(X11Connection& connection, Clipboard& owner)
+        : m_connection(connection), m_owner(owner), m_clipboardAtom(connection.atom("CLIPBOARD")),
           m_targetsAtom(connection.atom("TARGETS")), m_timestampAtom(connection.atom("TIMESTAMP"))
     {
         QCoreApplication::instance()->installNativeEventFilter(this);
@@ -129,7 +129,12 @@ public:
         const QClipboard* clipboard = systemClipboard();
         if (request->target != m_targetsAtom && request->target != m_timestampAtom && clipboard != nullptr
             && clipboard->ownsClipboard()) {
-            m_readers.insert(m_connection.resourceBase(request->requestor));
+            Clipboard* owner = &m_owner;
+            const quint64 claim = m_owner.m_ownClaimSerial;
+            const unsigned long requestor = request->requestor;
+            QMetaObject::invokeMethod(
+                owner, [owner, claim, requestor] { emit owner->ownContentRead(claim, requestor); },
+                Qt::QueuedConnection);
         }
         return false;
     }
@@ -139,7 +144,7 @@ public:
 
 private:
     X11Connection& m_connection;
-    QSet<unsigned long>& m_readers;
+    Clipboard& m_owner;
     unsigned long m_clipboardAtom;
     unsigned long m_targetsAtom;
     unsigned long m_timestampAtom;
@@ -166,17 +171,15 @@ Clipboard::Clipboard()
         connect(clipboard, &QClipboard::changed, this, [this, clipboard](QClipboard::Mode mode) {
             if (mode == QClipboard::Clipboard) {
                 ++m_changeCount;
-                // A claim of ours starts a new list of readers; one by another program ends the
-                // list of the latest content we offered.
                 if (clipboard->ownsClipboard()) {
-                    m_ownContentReaders.clear();
+                    ++m_ownClaimSerial;
                 }
                 emit changed();
             }
         });
         if (QGuiApplication::platformName() == QLatin1String("xcb")) {
             if (X11Connection* connection = X11Connection::forCurrentThread()) {
-                m_requestLog = std::make_unique<RequestLog>(*connection, m_ownContentReaders);
+                m_requestLog = std::make_unique<RequestLog>(*connection, *this);
             }
         }
     }

@@ -68,16 +68,22 @@ public:
     // null when the content is replaced.
     QPointer<ServedMimeData> writeTrackedText(const QString& text);
 
-    // The X clients (by the base of their resource ids) that asked for data of the latest content
-    // this process put on the clipboard, from its claim until now or until another program took
-    // the clipboard over. Asking for the list of formats does not count.
-    QSet<unsigned long> readersOfLatestOwnContent() const { return m_ownContentReaders; }
+    // Counts this process's own claims of the clipboard; the latest is the content it offers, or
+    // offered until another program took the clipboard over.
+    quint64 ownClaimSerial() const { return m_ownClaimSerial; }
     // While the toolkit serves a request for our content: the window the asking client named, which
     // names the client. 0 outside one, and for this process reading its own content.
     unsigned long requestorBeingServed() const;
 
 signals:
     void changed();
+    // Queued after another client asked for data of our own content (not for its list of formats):
+    // `claim` is ownClaimSerial() at the time, `requestor` the window the client asked with.
+    void ownContentRead(quint64 claim, unsigned long requestor);
+    // Queued after tracked content (ServedMimeData number `content`) was read; also when the content
+    // is gone by then. `requestor` is 0 for a read by this process itself; `afterArm` tells whether
+    // the content had been armed; `servedAtMs` is when, on ServedMimeData's clock.
+    void trackedContentServed(quint64 content, unsigned long requestor, bool afterArm, qint64 servedAtMs);
 
 private:
     class RequestLog;
@@ -86,7 +92,7 @@ private:
     ~Clipboard() override;
 
     qint64 m_changeCount = 0;
-    QSet<unsigned long> m_ownContentReaders;
+    quint64 m_ownClaimSerial = 0;
     std::unique_ptr<RequestLog> m_requestLog;
 };
 

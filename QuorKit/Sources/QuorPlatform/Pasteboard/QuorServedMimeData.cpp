@@ -14,7 +14,11 @@ qint64 ServedMimeData::steadyMilliseconds()
         .count();
 }
 
-ServedMimeData::ServedMimeData() = default;
+ServedMimeData::ServedMimeData()
+{
+    static quint64 made = 0;
+    m_serial = ++made;
+}
 
 ServedMimeData::~ServedMimeData() = default;
 
@@ -25,14 +29,19 @@ void ServedMimeData::arm()
 
 QVariant ServedMimeData::retrieveData(const QString& mimeType, QMetaType type) const
 {
-    // retrieveData is const for Qt's sake; the signal changes nothing of the content.
-    auto* self = const_cast<ServedMimeData*>(this);
     // Qt asks for the format while it handles the request, which the clipboard has just heard.
-    const unsigned long requestor = Clipboard::shared().requestorBeingServed();
+    Clipboard* clipboard = &Clipboard::shared();
+    const unsigned long requestor = clipboard->requestorBeingServed();
     const bool afterArm = m_armed;
     const qint64 servedAt = steadyMilliseconds();
+    const quint64 serial = m_serial;
+    // Queued, so that the serving has finished when it is told; through the clipboard, which is
+    // still there should another program take the content away meanwhile.
     QMetaObject::invokeMethod(
-        self, [self, requestor, afterArm, servedAt] { emit self->served(requestor, afterArm, servedAt); },
+        clipboard,
+        [clipboard, serial, requestor, afterArm, servedAt] {
+            emit clipboard->trackedContentServed(serial, requestor, afterArm, servedAt);
+        },
         Qt::QueuedConnection);
     return QMimeData::retrieveData(mimeType, type);
 }

@@ -9,7 +9,9 @@ namespace quor::platform {
 // until that request was served. Qt serves each request by asking the mime data for a format,
 // which is what is counted here; the client's window comes from the request event, which the
 // clipboard hears before Qt handles it. A widget of this process reads the content directly, with
-// no request. Asking for the list of formats (TARGETS) reads nothing and is not counted.
+// no request. Asking for the list of formats (TARGETS) reads nothing and is not counted. Each read
+// is told by the clipboard (trackedContentServed), which outlives the content: a read served just
+// before another program took the clipboard over is still told.
 class ServedMimeData : public QMimeData {
     Q_OBJECT
 public:
@@ -20,20 +22,17 @@ public:
     // its copy on the claim) are reported as such.
     void arm();
 
-    // The clock `served` reports on.
-    static qint64 steadyMilliseconds();
+    // Names this content in the clipboard's trackedContentServed.
+    quint64 serial() const { return m_serial; }
 
-signals:
-    // Queued after a read was served, so the serving has finished when it arrives. `requestor` is
-    // the window the reading client asked with, which names the client; 0 for a read by this
-    // process itself (or anything read without an X display). `afterArm` tells whether arm() had
-    // been called when the read was served; `servedAtMs` is when, on the steady clock.
-    void served(unsigned long requestor, bool afterArm, qint64 servedAtMs);
+    // The clock reads are told on.
+    static qint64 steadyMilliseconds();
 
 protected:
     QVariant retrieveData(const QString& mimeType, QMetaType type) const override;
 
 private:
+    quint64 m_serial;
     bool m_armed = false;
 };
 

@@ -13,6 +13,10 @@
 #undef min
 #undef max
 
+#include <cerrno>
+#include <chrono>
+
+#include <poll.h>
 #include <unistd.h>
 
 namespace quor::platform {
@@ -201,6 +205,45 @@ std::optional<qint64> X11Connection::clientProcess(unsigned long id)
         return std::nullopt;
     }
     return serverProcessOf(m_display, id);
+}
+
+bool X11Connection::knowsClientProcesses()
+{
+    return serverNumbersProcessesAsWeDo();
+}
+
+std::optional<unsigned long> X11Connection::serverTime()
+{
+    if (m_clockWindow == 0) {
+        XSetWindowAttributes attributes{};
+        attributes.event_mask = PropertyChangeMask;
+        m_clockWindow = XCreateWindow(m_display, root(), -10, -10, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent,
+                                      CWEventMask, &attributes);
+    }
+    const Atom property = atom("QUOR_SERVER_TIME");
+    // An empty append changes nothing but is stamped with the server's time.
+    XChangeProperty(m_display, m_clockWindow, property, XA_INTEGER, 32, PropModeAppend, nullptr, 0);
+    XFlush(m_display);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    for (;;) {
+        XEvent event;
+        while (XCheckTypedWindowEvent(m_display, m_clockWindow, PropertyNotify, &event) != 0) {
+            if (event.xproperty.atom == property) {
+                return event.xproperty.time;
+            }
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+        if (left <= 0) {
+            return std::nullopt;
+        }
+        pollfd descriptor{fileDescriptor(), POLLIN, 0};
+        if (::poll(&descriptor, 1, static_cast<int>(left)) < 0 && errno != EINTR) {
+            return std::nullopt;
+        }
+        // Reads what has arrived into the queue without waiting.
+        XEventsQueued(m_display, QueuedAfterReading);
+    }
 }
 
 bool X11Connection::serverNumbersProcessesAsWeDo()

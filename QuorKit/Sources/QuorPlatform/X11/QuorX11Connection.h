@@ -54,6 +54,14 @@ public:
     // another machine), or when the server numbers processes otherwise than we do (it or we run in
     // a process namespace of our own). A window's own _NET_WM_PID may name a process of a sandbox.
     std::optional<qint64> clientProcess(unsigned long id);
+    // Whether clientProcess() can answer at all: the server has X-Resource and numbers processes as
+    // we do.
+    bool knowsClientProcesses();
+
+    // The server's clock now, in milliseconds (the time every X event is stamped with), learnt from
+    // a property change on a window of this connection's own; nothing when no answer came within a
+    // short bound (a server held by another client's grab).
+    std::optional<unsigned long> serverTime();
 
 private:
     explicit X11Connection(_XDisplay* display);
@@ -63,6 +71,8 @@ private:
     _XDisplay* m_display;
     QHash<QByteArray, unsigned long> m_atoms;
     std::optional<bool> m_serverNumbersProcessesAsWeDo;
+    // serverTime()'s window, made on first use.
+    unsigned long m_clockWindow = 0;
 };
 
 } // namespace quor::platform

@@ -85,7 +85,8 @@ ZubPlaygroundPresentation::ResultCard ZubPlaygroundPresentation::makeResultCard(
     card.copyTitle = card.qrImage ? t("Copy Image", "Görseli Kopyala", language)
                                   : t("Copy Result", "Sonucu Kopyala", language);
     card.saveTitle = t("Save PNG", "PNG Kaydet", language);
-    card.showsReplace = !card.qrImage && !result.isError && ZubActionKinds::supportsInPlaceReplace(result.actionKind);
+    card.showsReplace = !card.qrImage && !result.isError && ZubActionKinds::supportsInPlaceReplace(result.actionKind)
+                        && result.standsInForInput;
     card.replaceTitle = t("Replace Input", "Girdiyi Değiştir", language);
     card.speakIsActive = isSpeaking;
     card.speakTitle = isSpeaking ? t("Stop Speech", "Durdur", language) : t("Speak (TTS)", "Sesli Oku", language);
