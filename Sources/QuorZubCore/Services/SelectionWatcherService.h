@@ -15,6 +15,7 @@
 #include "QuorPlatform/KeySynth/QuorEditingChords.h"
 #include "QuorPlatform/KeySynth/QuorKeyDelivery.h"
 #include "QuorPlatform/KeySynth/QuorKeyTarget.h"
+#include "QuorPlatform/Pasteboard/QuorClipboardContent.h"
 #include "QuorZubCore/Services/PasteReadJudge.h"
 #include "QuorZubCore/Services/SelectionMargins.h"
 #include "QuorZubCore/Services/SelectionReplaceOutcome.h"
@@ -36,9 +37,10 @@ struct MouseButtonEvent;
 
 class ReplacementFetchWatch;
 
-// The data of one clipboard item, one (type, data) pair per format in the order offered.
+// The data of one clipboard item: every format in the order offered, each piece of content kept
+// once (one text, one picture) and its encodings made again when they are asked for.
 struct PasteboardItemSnapshot {
-    QList<std::pair<QString, QByteArray>> entries;
+    quor::platform::ClipboardContent content;
 
     bool operator==(const PasteboardItemSnapshot& other) const = default;
 };
@@ -109,9 +111,12 @@ public:
     // serving it (see PasteReadJudge); only then is the user's clipboard put back. A replacement
     // that nobody else read after the keys, or only other programs (a clipboard manager), stays on
     // the clipboard. A clipboard that cannot be read whole in time is left with its owner and
-    // nothing is sent. While monitoring, a click or a new selection before the keys calls it off.
-    // Each outcome, with who read the replacement when, is one log line.
-    QCoro::Task<SelectionReplaceOutcome> replaceSelection(QString text);
+    // nothing is sent. While monitoring, a click or a new selection before the keys calls it off,
+    // and so does `callOff`, also while the clipboard is being read. `beforePaste` is called once
+    // the user's clipboard has been read whole, before the replacement takes its place and the
+    // keys go out. Each outcome, with who read the replacement when, is one log line.
+    QCoro::Task<SelectionReplaceOutcome> replaceSelection(QString text, QuorCancellationToken callOff = {},
+                                                          std::function<void()> beforePaste = {});
 
     // The click rules: whether a left-button release finishes a selection gesture (a drag of more
     // than 8 points in under 8 s, a system double or triple click, or a quick second click close
@@ -136,7 +141,8 @@ private:
         SelectionHandler onSelection;
         FailureHandler onFailure;
     };
-    // A snapshot of the clipboard; incomplete when its owner did not give everything in time.
+    // A snapshot of the clipboard; incomplete when its owner stopped answering, the read was called
+    // off, or the content went beyond the bounds of one read.
     struct ClipboardSnapshot {
         QList<PasteboardItemSnapshot> items;
         bool complete = true;
@@ -204,7 +210,10 @@ private:
     QCoro::Task<bool> awaitClipboardWorkWhile(std::function<bool()> busy, std::chrono::milliseconds limit);
     void finishClipboardWork();
 
-    static QCoro::Task<ClipboardSnapshot> snapshotPasteboard(quor::platform::Clipboard& pasteboard);
+    // Reads the whole clipboard (on a worker, when another program holds it); `token` calls the
+    // read off. A long or short read is one log line.
+    static QCoro::Task<ClipboardSnapshot> snapshotPasteboard(quor::platform::Clipboard& pasteboard,
+                                                             QuorCancellationToken token = {});
     static void restorePasteboard(quor::platform::Clipboard& pasteboard, const QList<PasteboardItemSnapshot>& snapshots);
     // The keys that copy or paste in the window they would reach now; nothing where no chord is
     // safe there, and the log says why.
@@ -214,6 +223,7 @@ private:
     QCoro::Task<quor::platform::KeyDelivery::Result> deliverKeys(ChosenKeys keys, QuorCancellationToken token);
     void logUndelivered(quor::platform::EditingCommand command, quor::platform::KeyDelivery::Result result);
     QCoro::Task<SelectionReplaceOutcome> replaceUnlessCalledOff(QString text, QuorCancellationToken token,
+                                                                std::function<void()> beforePaste,
                                                                 ReplaceReport& report);
     // Waits until the reads of the replacement decide how the paste went (see PasteReadJudge):
     // pasted, unconfirmed, notFetched or takenOver.

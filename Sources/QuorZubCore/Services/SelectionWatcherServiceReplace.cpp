@@ -70,13 +70,16 @@ PasteTarget targetOf(KeyTarget::Windows windows, bool intoThisApplication)
 }
 } // namespace
 
-QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceSelection(QString text)
+QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceSelection(QString text,
+                                                                              QuorCancellationToken callOff,
+                                                                              std::function<void()> beforePaste)
 {
     QPointer<SelectionWatcherService> self(this);
-    const QuorCancellationToken token;
+    const QuorCancellationToken token = callOff;
     m_replaceTokens.append(token);
     ReplaceReport report;
-    const SelectionReplaceOutcome outcome = co_await replaceUnlessCalledOff(std::move(text), token, report);
+    const SelectionReplaceOutcome outcome =
+        co_await replaceUnlessCalledOff(std::move(text), token, std::move(beforePaste), report);
     if (self) {
         self->m_replaceTokens.removeOne(token);
     }
@@ -87,6 +90,7 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceSelection(Q
 
 QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalledOff(QString text,
                                                                                     QuorCancellationToken token,
+                                                                                    std::function<void()> beforePaste,
                                                                                     ReplaceReport& report)
 {
     QPointer<SelectionWatcherService> self(this);
@@ -109,7 +113,12 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalle
     m_isReplacing = true;
 
     Clipboard& pasteboard = Clipboard::shared();
-    const ClipboardSnapshot snapshot = co_await snapshotPasteboard(pasteboard);
+    // A large clipboard may take its owner seconds to hand over; the user may call the
+    // replacement off meanwhile, which ends the read.
+    ClipboardSnapshot snapshot;
+    if (!token.isCancelled()) {
+        snapshot = co_await snapshotPasteboard(pasteboard, token);
+    }
     const QList<PasteboardItemSnapshot> snapshots = snapshot.items;
     // Keys that could not go out now leave the user's clipboard with its owner.
     bool grabbed = false;
@@ -128,6 +137,9 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalle
         // What the user had copied could not be put back afterwards: it stays with its owner, and
         // no keys go out.
         co_return SelectionReplaceOutcome::clipboardUnreadable;
+    }
+    if (beforePaste) {
+        beforePaste();
     }
     // A client that read what we offered last without being asked to paste it reads every claim.
     const QSet<unsigned long> claimReaders = pasteboard.readersOfLatestOwnContent();
