@@ -36,11 +36,12 @@ public:
     // while it makes a large answer (a toolkit encodes a picture on request, for seconds on a busy
     // machine, before its first byte): its silence counts only while its process does nothing, for
     // contentSilenceLimit; one whose process cannot be looked at may be silent for
-    // contentUnwatchedSilenceLimit. The whole read ends at contentReadLimit, which holds a 4K
-    // picture from a toolkit that encodes it on request, on a machine loaded on every core.
+    // contentUnwatchedSilenceLimit (a 4K PNG takes a toolkit about 3 s on an idle machine). The
+    // whole read ends at contentReadLimit: a 4K photo from a toolkit that encodes it on request
+    // took up to 10 s with every core busy, and the user can call the read off meanwhile.
     static constexpr std::chrono::milliseconds contentSilenceLimit{1000};
     static constexpr std::chrono::milliseconds contentUnwatchedSilenceLimit{5000};
-    static constexpr std::chrono::milliseconds contentReadLimit{20000};
+    static constexpr std::chrono::milliseconds contentReadLimit{30000};
     static constexpr qsizetype maximumContentBytes = 256 * 1024 * 1024;
 
     // The process's one instance; the change count starts at its creation.
