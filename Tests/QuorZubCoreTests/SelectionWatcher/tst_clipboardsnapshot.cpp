@@ -317,6 +317,24 @@ private slots:
         QVERIFY(*after == bigContent(size));
     }
 
+    // Another program takes the clipboard over while it is read (a clipboard manager may, with
+    // every copy): what is read is the new owner's, whole.
+    void aClipboardTakenOverWhileReadIsReadFromItsNewOwner()
+    {
+        ownedBy(*m_owner, "offer-big 2000000 131072 300");
+        activate(*m_target);
+        while (m_owner->waitForEvent(QStringLiteral("serving"), 0ms)) {
+        }
+        auto replacing = m_watcher->replaceSelection(QStringLiteral("NEW"));
+        QVERIFY(m_owner->waitForEvent(QStringLiteral("serving"), quorPatience));
+        const QString taken = QStringLiteral("taken over");
+        m_pictures->command("set-clipboard-text " + taken.toUtf8().toBase64());
+        QCOMPARE(quorAwait(std::move(replacing), replaceBound), SelectionReplaceOutcome::pasted);
+        QCOMPARE(keys(*m_target), QJsonArray{QStringLiteral("ctrl+v")});
+        QCOMPARE(readClipboard(QStringLiteral("UTF8_STRING")), std::optional<QByteArray>(taken.toUtf8()));
+        QVERIFY(!offeredTargets().contains(QStringLiteral("application/x-quor-big")));
+    }
+
     // The user calls the replacement off while an owner at work still makes its answer: the read
     // ends at once, and nothing is sent or taken.
     void callingOffEndsAReadUnderWay()

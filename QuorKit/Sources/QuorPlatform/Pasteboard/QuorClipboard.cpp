@@ -202,17 +202,24 @@ unsigned long Clipboard::requestorBeingServed() const
 
 QCoro::Task<SelectionContentRead> Clipboard::content(QuorCancellationToken token) const
 {
-    const QClipboard* clipboard = systemClipboard();
-    if (clipboard == nullptr) {
-        co_return SelectionContentRead{};
-    }
-    if (readsLocally()) {
-        co_return SelectionContentRead{localContent(*clipboard)};
-    }
     const SelectionLimits limits{contentSilenceLimit, contentReadLimit, maximumContentBytes, contentUnwatchedSilenceLimit};
-    QFuture<SelectionContentRead> read = SelectionTransfer::readContent(X11Selection::clipboard, limits, std::move(token));
-    co_await read;
-    co_return read.result();
+    // A clipboard manager may take the content over while it is read (as some do with every copy,
+    // or when its owner quits): it is read again from the new owner, a few times at most.
+    for (int attempt = 1;; ++attempt) {
+        const QClipboard* clipboard = systemClipboard();
+        if (clipboard == nullptr) {
+            co_return SelectionContentRead{};
+        }
+        if (readsLocally()) {
+            co_return SelectionContentRead{localContent(*clipboard)};
+        }
+        QFuture<SelectionContentRead> read = SelectionTransfer::readContent(X11Selection::clipboard, limits, token);
+        co_await read;
+        const SelectionContentRead result = read.result();
+        if (result.shortfall != SelectionContentRead::Shortfall::ownerChanged || attempt == 3) {
+            co_return result;
+        }
+    }
 }
 
 QCoro::Task<std::optional<QString>> Clipboard::text() const

@@ -3,6 +3,7 @@
 #include "QuorPlatform/Process/QuorProcessActivity.h"
 #include "QuorPlatform/X11/QuorX11Connection.h"
 
+#include <QHash>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -11,6 +12,7 @@
 #include <climits>
 #include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 #include <poll.h>
