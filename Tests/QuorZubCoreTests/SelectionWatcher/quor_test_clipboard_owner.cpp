@@ -14,13 +14,11 @@
 //     sleeps that long) |
 //   requests (how often each format was asked for since the last time) | owns | quit
 // Answers longer than 256 KiB go in chunks (INCR).
-#include "ClipboardTestPictures.h"
+#include "ClipboardTestContent.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
-#include <QImageWriter>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSocketNotifier>
@@ -51,14 +49,6 @@ void emitLine(const QJsonObject& object)
     std::fflush(stdout);
 }
 
-QByteArray encoded(const QImage& picture, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, format).write(picture);
-    return bytes;
-}
 
 // Made when asked for; nothing refuses the request.
 using Maker = std::function<std::optional<QByteArray>()>;
@@ -277,12 +267,12 @@ private:
 
 QList<Offer> pictureOffers(const QImage& picture)
 {
-    const auto as = [picture](const char* format) -> Maker { return [picture, format] { return encoded(picture, format); }; };
+    const auto as = [picture](const char* format) -> Maker { return [picture, format] { return quorEncodedPicture(picture, format); }; };
     const Maker icon = [picture]() -> std::optional<QByteArray> {
         if (picture.width() > 256 || picture.height() > 256) {
             return std::nullopt;
         }
-        return encoded(picture, "ico");
+        return quorEncodedPicture(picture, "ico");
     };
     QList<Offer> offers{{"image/png", as("png")}};
     for (const char* name : {"image/bmp", "image/x-bmp", "image/x-MS-bmp"}) {
@@ -312,14 +302,6 @@ QList<Offer> textOffers(const QString& text)
     };
 }
 
-QByteArray bigContent(qsizetype size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (qsizetype index = 0; index < size; ++index) {
-        bytes[index] = static_cast<char>((index * 7 + index / 251) & 0xff);
-    }
-    return bytes;
-}
 
 void handleCommand(Owner& owner, const QByteArray& line)
 {
@@ -346,7 +328,7 @@ void handleCommand(Owner& owner, const QByteArray& line)
         } else {
             owner.stallAfter.reset();
         }
-        const QByteArray big = bigContent(parts.value(1).toLongLong());
+        const QByteArray big = quorBigContent(parts.value(1).toLongLong());
         reply.insert(QStringLiteral("owns"), owner.offer({{"application/x-quor-big", [big] { return big; }}}));
     } else if (command == "before-answer") {
         owner.holdKind = parts.value(1);

@@ -20,7 +20,7 @@
 // interrupt byte 0x03, also logged as "interrupt"); Ctrl+Shift+C / Ctrl+Shift+V copy and paste.
 // pty-input answers the bytes the program on the other side received, in hex. With --no-pid the
 // window does not announce its process (_NET_WM_PID), as some clients do not.
-#include "ClipboardTestPictures.h"
+#include "ClipboardTestContent.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -1,7 +1,7 @@
 #include "Support/QuorTestProcesses.h"
 #include "Support/QuorTestSupport.h"
 
-#include "ClipboardTestPictures.h"
+#include "ClipboardTestContent.h"
 #include "X11TestDriver.h"
 
 #include "QuorPlatform/Pasteboard/QuorClipboard.h"
@@ -10,10 +10,8 @@
 #include "QuorZubCore/Services/SelectionWatcherService.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QCryptographicHash>
-#include <QImageWriter>
 #include <QtTest>
 
 #include <memory>
@@ -95,24 +93,7 @@ QStringList imageTargets(const QStringList& targets)
     return images;
 }
 
-QByteArray encoded(const QImage& picture, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, format).write(picture);
-    return bytes;
-}
 
-// The bytes quor_test_clipboard_owner's offer-big sends.
-QByteArray bigContent(qsizetype size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (qsizetype index = 0; index < size; ++index) {
-        bytes[index] = static_cast<char>((index * 7 + index / 251) & 0xff);
-    }
-    return bytes;
-}
 
 QJsonArray keys(TestEditor& editor)
 {
@@ -225,7 +206,7 @@ private slots:
             QVERIFY2(after.contains(name), qPrintable(name));
             const QByteArray bytes = readClipboard(name).value_or(QByteArray());
             if (name == QLatin1String("image/png")) {
-                QCOMPARE(bytes, encoded(picture, "png"));
+                QCOMPARE(bytes, quorEncodedPicture(picture, "png"));
             } else if (ClipboardContent::imageWriterFormat(name)) {
                 // Made here, not asked of the owner; the same picture.
                 ++made;
@@ -235,7 +216,7 @@ private slots:
                 // No writer knows the name (image/x-win-bitmap is an icon): read once, kept as it came.
                 ++kept;
                 QCOMPARE(requests.value(name).toInt(), 1);
-                QCOMPARE(bytes, encoded(picture, "ico"));
+                QCOMPARE(bytes, quorEncodedPicture(picture, "ico"));
             }
         }
         QVERIFY(made >= 10);
@@ -314,7 +295,7 @@ private slots:
         const std::optional<QByteArray> after = readClipboard(QStringLiteral("application/x-quor-big"));
         QVERIFY(after.has_value());
         QCOMPARE(after->size(), size);
-        QVERIFY(*after == bigContent(size));
+        QVERIFY(*after == quorBigContent(size));
     }
 
     // Another program takes the clipboard over while it is read (a clipboard manager may, with

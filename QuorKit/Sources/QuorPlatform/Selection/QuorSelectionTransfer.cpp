@@ -423,6 +423,27 @@ private:
         return true;
     }
 
+    // Asks for the first of `names` the owner offers, then the next, until `use` takes a reply;
+    // false when the read has stopped.
+    template <typename Use>
+    bool takeFirstOf(const QList<QByteArray>& names, Use use)
+    {
+        for (const QByteArray& name : names) {
+            const Target* target = find(name);
+            if (target == nullptr) {
+                continue;
+            }
+            std::optional<Reply> reply;
+            if (!take(*target, reply)) {
+                return false;
+            }
+            if (reply && use(*target, *reply)) {
+                return true;
+            }
+        }
+        return true;
+    }
+
     // The one text, by its best name: the plain names and the UTF-8 charset name.
     bool readText()
     {
@@ -433,49 +454,26 @@ private:
             }
         }
         order += {"STRING", "TEXT", "text/plain"};
-        for (const QByteArray& name : std::as_const(order)) {
-            const Target* target = find(name);
-            if (target == nullptr) {
-                continue;
-            }
-            std::optional<Reply> reply;
-            if (!take(*target, reply)) {
-                return false;
-            }
-            if (reply) {
-                // STRING is Latin-1; the others here are UTF-8.
-                const QByteArray bytes = withoutTrailingNuls(reply->bytes);
-                m_text = reply->type == XA_STRING ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes);
-                return true;
-            }
-        }
-        return true;
+        return takeFirstOf(order, [this](const Target&, const Reply& reply) {
+            m_text = decodeText(reply);
+            return true;
+        });
     }
 
     // The one picture: the PNG (a toolkit image of its own process is served as one too), decoded
     // here, off the caller's thread.
     bool readPicture()
     {
-        for (const char* name : {"image/png", "application/x-qt-image"}) {
-            const Target* target = find(name);
-            if (target == nullptr) {
-                continue;
-            }
-            std::optional<Reply> reply;
-            if (!take(*target, reply)) {
+        return takeFirstOf({"image/png", "application/x-qt-image"}, [this](const Target& target, const Reply& reply) {
+            m_read.insert(target.name, reply.bytes);
+            const QImage picture = ClipboardContent::decodePicture(reply.bytes);
+            if (picture.isNull()) {
                 return false;
             }
-            if (reply) {
-                m_read.insert(target->name, reply->bytes);
-                const QImage picture = ClipboardContent::decodePicture(reply->bytes);
-                if (!picture.isNull()) {
-                    m_result.content.picture = picture;
-                    m_result.content.picturePNG = reply->bytes;
-                    return true;
-                }
-            }
-        }
-        return true;
+            m_result.content.picture = picture;
+            m_result.content.picturePNG = reply.bytes;
+            return true;
+        });
     }
 
     bool isText(const QString& name) const

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QImage>
+#include <QImageWriter>
 #include <QString>
 
 #include <cstdint>
 
-// Pictures the clipboard tests copy, made the same way by the owner programs and the tests.
+// What the clipboard tests copy, made the same way by the owner programs and the tests.
 
 // A photo-like picture: smooth colour gradients under fine noise, which PNG compresses poorly.
 inline QImage quorPhotoLikePicture(int width, int height, quint32 seed = 1)
@@ -52,4 +54,24 @@ inline QString quorPictureDigest(const QImage& picture)
         hash.addData(QByteArrayView(reinterpret_cast<const char*>(normalized.constScanLine(y)), normalized.width() * 4));
     }
     return QString::fromLatin1(hash.result().toHex()) + QStringLiteral("@%1x%2").arg(normalized.width()).arg(normalized.height());
+}
+
+// `picture` in one image format, as a writer of the toolkit makes it.
+inline QByteArray quorEncodedPicture(const QImage& picture, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, format).write(picture);
+    return bytes;
+}
+
+// Bytes of every value in a pattern that repeats only after a long stretch.
+inline QByteArray quorBigContent(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype index = 0; index < size; ++index) {
+        bytes[index] = static_cast<char>((index * 7 + index / 251) & 0xff);
+    }
+    return bytes;
 }
