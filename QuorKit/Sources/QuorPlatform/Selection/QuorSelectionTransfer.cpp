@@ -76,6 +76,10 @@ public:
         m_owner = XGetSelectionOwner(display, m_selection);
         if (m_owner != None && m_limits.unwatchedIdle) {
             m_ownerProcess = m_connection->clientProcess(m_owner);
+            // A process /proc does not show (another user's, where it hides them) cannot be looked at.
+            if (m_ownerProcess && !ProcessActivity::read(*m_ownerProcess)) {
+                m_ownerProcess.reset();
+            }
         }
     }
 
