@@ -110,8 +110,8 @@ public:
     // process, a widget of this application when the target is one of its windows, or a process
     // serving it (see PasteReadJudge); only then is the user's clipboard put back. A replacement
     // that nobody else read after the keys, or only other programs (a clipboard manager), stays on
-    // the clipboard. A clipboard that cannot be read whole in time is left with its owner and
-    // nothing is sent. While monitoring, a click or a new selection before the keys calls it off,
+    // the clipboard. A clipboard that cannot be read whole (its owner stopped answering; see
+    // Clipboard's bounds) is left with its owner and nothing is sent. While monitoring, a click or a new selection before the keys calls it off,
     // and so does `callOff`, also while the clipboard is being read. `beforePaste` is called once
     // the user's clipboard has been read whole, before the replacement takes its place and the
     // keys go out. Each outcome, with who read the replacement when, is one log line.
