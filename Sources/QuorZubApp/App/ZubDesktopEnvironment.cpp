@@ -139,9 +139,10 @@ QCoro::Task<std::optional<QString>> ZubDesktopEnvironment::captureSelectedText(b
     return m_services->selection.captureSelectedText(allowClipboardFallback);
 }
 
-QCoro::Task<SelectionReplaceOutcome> ZubDesktopEnvironment::replaceSelection(QString text)
+QCoro::Task<SelectionReplaceOutcome> ZubDesktopEnvironment::replaceSelection(QString text, QuorCancellationToken callOff,
+                                                                           std::function<void()> beforePaste)
 {
-    return m_services->selection.replaceSelection(std::move(text));
+    return m_services->selection.replaceSelection(std::move(text), std::move(callOff), std::move(beforePaste));
 }
 
 QCoro::Task<std::optional<QString>> ZubDesktopEnvironment::clipboardText()

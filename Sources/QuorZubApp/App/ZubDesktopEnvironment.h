@@ -24,7 +24,8 @@ public:
                                   SelectionHandler onSelection, SelectionFailureHandler onFailure) override;
     void stopSelectionMonitoring() override;
     QCoro::Task<std::optional<QString>> captureSelectedText(bool allowClipboardFallback) override;
-    QCoro::Task<SelectionReplaceOutcome> replaceSelection(QString text) override;
+    QCoro::Task<SelectionReplaceOutcome> replaceSelection(QString text, QuorCancellationToken callOff,
+                                                          std::function<void()> beforePaste) override;
 
     QCoro::Task<std::optional<QString>> clipboardText() override;
     void setClipboardText(const QString& text) override;

@@ -74,8 +74,12 @@ public:
     virtual void stopSelectionMonitoring() = 0;
     // Throws a QuorError for a selection too large to work on.
     virtual QCoro::Task<std::optional<QString>> captureSelectedText(bool allowClipboardFallback) = 0;
-    // Pasted only when the target fetched the replacement; see SelectionReplaceOutcome.
-    virtual QCoro::Task<SelectionReplaceOutcome> replaceSelection(QString text) = 0;
+    // Pasted only when the target fetched the replacement; see SelectionReplaceOutcome. The user's
+    // clipboard is read first, which a large one may take seconds; `callOff` ends the replacement
+    // until the keys go out, and `beforePaste` is called once that read is done, right before the
+    // keys.
+    virtual QCoro::Task<SelectionReplaceOutcome> replaceSelection(QString text, QuorCancellationToken callOff,
+                                                                  std::function<void()> beforePaste) = 0;
 
     // The general clipboard. Reading may wait on its owner; it throws a QuorError for a text too
     // large to work on.

@@ -188,6 +188,21 @@ private:
     // Hands a web search to the browser: the bar goes once it opened, a failure is told with the address.
     void openInBrowser(const QUrl& url);
     void replaceSelectionInSourceApp(const QString& text);
+    // Calls off a replacement whose bar is still up (its Replace busy while the user's clipboard is
+    // read): the user dismissed the bar or moved on in it.
+    // Told by its own toast unless `quietly` (the user copied the result instead, which tells).
+    void callOffPendingReplace(bool quietly = false);
+    // A replacement whose bar is up while the user's clipboard is read.
+    struct PendingReplace {
+        QuorCancellationToken callOff;
+        // The clipboard was read and the bar went, before the keys.
+        bool clipboardRead = false;
+        bool calledOffQuietly = false;
+    };
+    // What ends the bar's part in `pending`: it marks the clipboard read and hides the bar, unless
+    // the bar shows something else by then. Made outside the coroutine that uses it (GCC 12
+    // mishandles lambdas held in a coroutine's frame).
+    std::function<void()> barLeaver(std::shared_ptr<PendingReplace> pending);
     void stopSpeechForDismiss();
     void setSpeaking(bool speaking);
     void normalizeActionOrder();
@@ -207,7 +222,8 @@ private:
     static QCoro::Task<> clearToastLater(QPointer<ZubStudioViewModel> self, QuorCancellationToken token);
     static QCoro::Task<> runManualTrigger(QPointer<ZubStudioViewModel> self, QPoint mouseLocation);
     static QCoro::Task<> runReplace(QPointer<ZubStudioViewModel> self, QString text,
-                                    std::optional<ZubStudioEnvironment::Application> sourceApp);
+                                    std::optional<ZubStudioEnvironment::Application> sourceApp,
+                                    std::shared_ptr<PendingReplace> pending);
     static QCoro::Task<> runScreenOCR(QPointer<ZubStudioViewModel> self);
     void updateHasSavedAPIKey();
     static QCoro::Task<> loadAPIKeyStatus(QPointer<ZubStudioViewModel> self, QuorAIProvider provider,
@@ -259,6 +275,8 @@ private:
     std::optional<ZubStudioEnvironment::Application> m_lastCapturedSourceApp;
     // The white space around the selection the bar shows, put back around a replacement.
     SelectionMargins m_replaceMargins;
+    // The replacement whose bar is up; none once the bar has gone.
+    std::shared_ptr<PendingReplace> m_pendingReplace;
     QSet<QString> m_normalizedExcludedBundleIDs;
     std::function<void()> m_studioWindowOpener;
     std::optional<QMetaObject::Connection> m_reopenWindowObserver;

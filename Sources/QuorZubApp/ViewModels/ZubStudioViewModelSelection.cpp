@@ -58,7 +58,6 @@ void ZubStudioViewModel::setupFloatingBarCallbacks()
     };
     bar->onReplaceSelection = [self](const QString& replacement) {
         if (self) {
-            self->m_floatingBarController->hide(false);
             self->replaceSelectionInSourceApp(replacement);
         }
     };
@@ -80,9 +79,18 @@ void ZubStudioViewModel::setupFloatingBarCallbacks()
     bar->onDismiss = [self] {
         if (self) {
             self->m_activeFloatingExecutionTask.cancel();
+            self->callOffPendingReplace();
             self->stopSpeechForDismiss();
         }
     };
+}
+
+void ZubStudioViewModel::callOffPendingReplace(bool quietly)
+{
+    if (const std::shared_ptr<PendingReplace> pending = std::exchange(m_pendingReplace, nullptr)) {
+        pending->calledOffQuietly = quietly;
+        pending->callOff.cancel();
+    }
 }
 
 void ZubStudioViewModel::stopSpeechForDismiss()
@@ -109,8 +117,10 @@ void ZubStudioViewModel::presentFloatingBar(const QString& text, QPoint near, bo
     if (actions.isEmpty()) {
         return;
     }
-    // An action still running for the previous text must not land on the bar of this one.
+    // An action still running for the previous text must not land on the bar of this one, nor a
+    // replacement of the previous result in the previous place.
     m_activeFloatingExecutionTask.cancel();
+    callOffPendingReplace();
     m_replaceMargins = std::move(margins);
     m_floatingBarController->show(text, ZubOfflineTextEngine::detectLanguage(text), actions, m_language,
                                   m_config.targetLanguage, near, canReplaceInPlace, m_config.hideDelaySeconds);
@@ -187,6 +197,8 @@ void ZubStudioViewModel::executeFloatingAction(const ZubActionDefinition& action
 {
     const QString text = inputText.value_or(m_floatingBarController->state()->sourceText());
     m_activeFloatingExecutionTask.cancel();
+    // The result being put in place leaves the bar.
+    callOffPendingReplace();
     m_floatingBarController->beginExecution(action);
     m_logger->info(QStringLiteral("Executing floating action '%1' (inputChars=%2)")
                        .arg(ZubActionKinds::rawValue(action.kind), characterCount(text)),
@@ -342,6 +354,8 @@ void ZubStudioViewModel::openInBrowser(const QUrl& url)
 
 void ZubStudioViewModel::copyExecutionResult(const ZubExecutionResult& result)
 {
+    // A replacement still reading the clipboard would put the old content back over this copy.
+    callOffPendingReplace(true);
     if (result.qrPNGData) {
         const QImage image = QImage::fromData(*result.qrPNGData, "PNG");
         if (!image.isNull()) {
@@ -358,17 +372,39 @@ void ZubStudioViewModel::copyExecutionResult(const ZubExecutionResult& result)
 
 void ZubStudioViewModel::replaceSelectionInSourceApp(const QString& replacement)
 {
+    // The bar stays, its Replace busy, while the user's clipboard is read to be put back afterwards
+    // (a large one takes its owner seconds); dismissing it meanwhile calls the replacement off. It
+    // goes before the paste keys.
+    callOffPendingReplace();
+    m_pendingReplace = std::make_shared<PendingReplace>();
+    m_floatingBarController->beginReplacing();
     // Trimming took the selection's surrounding spaces and line breaks off; they go back with it.
-    runReplace(QPointer<ZubStudioViewModel>(this), m_replaceMargins.around(replacement), m_lastCapturedSourceApp);
+    runReplace(QPointer<ZubStudioViewModel>(this), m_replaceMargins.around(replacement), m_lastCapturedSourceApp,
+               m_pendingReplace);
+}
+
+std::function<void()> ZubStudioViewModel::barLeaver(std::shared_ptr<PendingReplace> pending)
+{
+    // Once the clipboard is read, the bar goes and the replacement is on its own: dismissing no
+    // longer reaches it (the bar is not there to dismiss).
+    return [self = QPointer<ZubStudioViewModel>(this), pending] {
+        pending->clipboardRead = true;
+        if (self && self->m_pendingReplace == pending) {
+            self->m_pendingReplace.reset();
+            self->m_floatingBarController->hide(false);
+        }
+    };
 }
 
 QCoro::Task<> ZubStudioViewModel::runReplace(QPointer<ZubStudioViewModel> self, QString text,
-                                             std::optional<ZubStudioEnvironment::Application> sourceApp)
+                                             std::optional<ZubStudioEnvironment::Application> sourceApp,
+                                             std::shared_ptr<PendingReplace> pending)
 {
     if (!self) {
         co_return;
     }
     const std::shared_ptr<ZubStudioEnvironment> environment = self->m_environment;
+    const std::function<void()> leaveBar = self->barLeaver(pending);
     if (sourceApp && sourceApp->bundleID != environment->ownBundleID()) {
         environment->activate(*sourceApp);
         try {
@@ -380,8 +416,23 @@ QCoro::Task<> ZubStudioViewModel::runReplace(QPointer<ZubStudioViewModel> self, 
             co_return;
         }
     }
-    const SelectionReplaceOutcome outcome = co_await environment->replaceSelection(text);
+    const SelectionReplaceOutcome outcome = co_await environment->replaceSelection(text, pending->callOff, leaveBar);
     if (!self) {
+        co_return;
+    }
+    const bool calledOffWhileReading = outcome == SelectionReplaceOutcome::calledOff && !pending->clipboardRead;
+    leaveBar();
+    if (calledOffWhileReading) {
+        if (pending->calledOffQuietly) {
+            co_return;
+        }
+        // The user's clipboard was never touched and stays theirs; the result is kept where it
+        // always is.
+        self->showToast(self->text(QStringLiteral("Replace was called off: nothing was pasted, and your clipboard was "
+                                                  "left as it was. The result is in the history."),
+                                   QStringLiteral("Değiştirme iptal edildi: hiçbir şey yapıştırılmadı ve panonuza "
+                                                  "dokunulmadı. Sonuç geçmişte.")),
+                        false);
         co_return;
     }
     switch (outcome) {
@@ -443,13 +494,14 @@ QCoro::Task<> ZubStudioViewModel::runReplace(QPointer<ZubStudioViewModel> self, 
     case SelectionReplaceOutcome::clipboardUnreadable:
         // Putting the result on the clipboard would lose what the user had copied: it stays in the
         // history instead.
-        self->showToast(self->text(QStringLiteral("Nothing was pasted: what you had copied could not be read in time to "
-                                                  "be kept (the program holding it answers slowly, or it is very "
-                                                  "large), so your clipboard was left as it was. The result is in the "
-                                                  "history."),
-                                   QStringLiteral("Hiçbir şey yapıştırılmadı: kopyaladığınız içerik saklanmak için "
-                                                  "zamanında okunamadı (onu tutan program yavaş yanıt veriyor ya da "
-                                                  "içerik çok büyük); bu yüzden panonuza dokunulmadı. Sonuç geçmişte.")),
+        self->showToast(self->text(QStringLiteral("Nothing was pasted: the program holding what you had copied stopped "
+                                                  "answering, so it could not be kept, and your clipboard was left as "
+                                                  "it was. Take the result from the history, or copy something else "
+                                                  "and try Replace again."),
+                                   QStringLiteral("Hiçbir şey yapıştırılmadı: kopyaladığınız içeriği tutan program yanıt "
+                                                  "vermeyi bıraktı; içerik saklanamadığı için panonuza dokunulmadı. "
+                                                  "Sonucu geçmişten alın ya da başka bir şey kopyalayıp Değiştir'i "
+                                                  "yeniden deneyin.")),
                         true);
         co_return;
     case SelectionReplaceOutcome::unavailable:

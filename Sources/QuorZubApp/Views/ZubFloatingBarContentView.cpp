@@ -418,7 +418,15 @@ void ZubFloatingBarContentView::syncOnce()
     }
 
     if (p.card == ZubFloatingBarPresentation::Card::result && p.result) {
-        if (!m_resultCard || m_shownResult != p.result || m_shownResultValue != m_state->result()) {
+        const auto withShownReplace = [this](ZubFloatingBarPresentation::ResultCard card) {
+            card.replaceTitle = m_shownResult->replaceTitle;
+            card.replaceIsBusy = m_shownResult->replaceIsBusy;
+            return card;
+        };
+        if (m_resultCard && m_shownResult && m_shownResultValue == m_state->result()
+            && withShownReplace(*p.result) == *m_shownResult) {
+            syncReplaceButton(*p.result);
+        } else if (!m_resultCard || m_shownResult != p.result || m_shownResultValue != m_state->result()) {
             const bool wasShown = m_resultCard != nullptr && !m_resultCard->isHidden();
             rebuildResultCard(*p.result);
             if (!wasShown) {

@@ -15,6 +15,7 @@
 
 class QAbstractButton;
 class QLabel;
+class QuorStyledButton;
 class QScrollArea;
 class QVariantAnimation;
 class ZubFloatingBarState;
@@ -92,6 +93,9 @@ private:
     QAbstractButton* makePillButton(const ZubFloatingBarPresentation::Pill& pill);
     void placePill(QAbstractButton* button, qsizetype index) const;
     void rebuildResultCard(const ZubFloatingBarPresentation::ResultCard& card);
+    // Replace's own look while under way, changed in place: the card is not rebuilt under the
+    // press that started it.
+    void syncReplaceButton(const ZubFloatingBarPresentation::ResultCard& card);
     void animatePresented(bool presented);
     void animateCardIn(QWidget* card);
     void call(const std::function<void()>& callback) const;
@@ -132,6 +136,7 @@ private:
     QWidget* m_runningPreview = nullptr;
 
     ZubFrostedGlassCard* m_resultCard = nullptr;
+    QPointer<QuorStyledButton> m_replaceButton;
     std::optional<ZubFloatingBarPresentation::ResultCard> m_shownResult;
     std::optional<ZubExecutionResult> m_shownResultValue;
 };

@@ -279,6 +279,7 @@ void ZubFloatingBarContentView::rebuildResultCard(const ZubFloatingBarPresentati
         }
     });
     buttons->addWidget(copy);
+    m_replaceButton = nullptr;
     if (card.showsReplace) {
         auto* replace = new QuorStyledButton(card.replaceTitle, QStringLiteral("arrow.triangle.2.circlepath"),
                                              QuorGlassButtonStyle{true}, m_resultCard);
@@ -290,6 +291,8 @@ void ZubFloatingBarContentView::rebuildResultCard(const ZubFloatingBarPresentati
             }
         });
         buttons->addWidget(replace);
+        m_replaceButton = replace;
+        syncReplaceButton(card);
     }
     if (card.showsSpeak) {
         auto* speak = new QuorStyledButton(card.speakTitle, card.speakSymbol, QuorGlassButtonStyle{card.speakIsActive},
@@ -310,6 +313,20 @@ void ZubFloatingBarContentView::rebuildResultCard(const ZubFloatingBarPresentati
 
     auto* layout = static_cast<QVBoxLayout*>(m_content->layout());
     layout->insertWidget(2, m_resultCard);
+}
+
+void ZubFloatingBarContentView::syncReplaceButton(const ZubFloatingBarPresentation::ResultCard& card)
+{
+    if (m_shownResult) {
+        m_shownResult->replaceTitle = card.replaceTitle;
+        m_shownResult->replaceIsBusy = card.replaceIsBusy;
+    }
+    if (!m_replaceButton) {
+        return;
+    }
+    m_replaceButton->setText(card.replaceTitle);
+    m_replaceButton->setBusy(card.replaceIsBusy);
+    m_replaceButton->setEnabled(!card.replaceIsBusy);
 }
 
 void ZubFloatingBarContentView::animateCardIn(QWidget* card)

@@ -213,6 +213,7 @@ void ZubFloatingBarController::show(const QString& text, const std::optional<QSt
     m_state->setLanguage(language);
     m_state->setTargetLanguage(targetLanguage);
     m_state->setCanReplaceInPlace(canReplaceInPlace);
+    m_state->setIsReplacing(false);
     m_state->setActiveActionID(std::nullopt);
     m_state->setIsExecuting(false);
     m_state->setResult(std::nullopt);
@@ -281,6 +282,7 @@ void ZubFloatingBarController::orderOut()
 
 void ZubFloatingBarController::resetTransientState()
 {
+    m_state->setIsReplacing(false);
     m_state->setIsExecuting(false);
     m_state->setActiveActionID(std::nullopt);
     m_state->setResult(std::nullopt);
@@ -288,9 +290,15 @@ void ZubFloatingBarController::resetTransientState()
     m_state->setIsHovering(false);
 }
 
+void ZubFloatingBarController::beginReplacing()
+{
+    m_state->setIsReplacing(true);
+}
+
 void ZubFloatingBarController::beginExecution(const ZubActionDefinition& action)
 {
     m_autoHideTimer.stop();
+    m_state->setIsReplacing(false);
     m_state->setActiveActionID(action.id);
     m_state->setIsExecuting(true);
     m_state->setResult(std::nullopt);
@@ -301,6 +309,7 @@ void ZubFloatingBarController::beginExecution(const ZubActionDefinition& action)
 void ZubFloatingBarController::presentResult(const ZubExecutionResult& result)
 {
     m_autoHideTimer.stop();
+    m_state->setIsReplacing(false);
     m_state->setIsExecuting(false);
     std::optional<QImage> qrImage;
     if (result.qrPNGData) {

@@ -41,6 +41,9 @@ public:
     // Dismisses the bar; onDismiss runs once for every hide that finds the bar active.
     void hide(bool animated);
     void beginExecution(const ZubActionDefinition& action);
+    // Replace was pressed: its button shows the replacement under way until the bar hides or shows
+    // something else.
+    void beginReplacing();
     void presentResult(const ZubExecutionResult& result);
     void updateTargetLanguage(ZubTargetLanguage language);
     // The panel's frame grown by 6 on every side, while it is up.

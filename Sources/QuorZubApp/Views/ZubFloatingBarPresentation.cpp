@@ -43,7 +43,10 @@ ZubFloatingBarPresentation::ResultCard ZubFloatingBarPresentation::makeResultCar
     card.copyTitle = quorText(QStringLiteral("Copy"), QStringLiteral("Kopyala"), {}, language);
     card.showsReplace = !r.isError && state.canReplaceInPlace() && ZubActionKinds::supportsInPlaceReplace(r.actionKind)
                         && !r.qrPNGData && r.standsInForInput;
-    card.replaceTitle = quorText(QStringLiteral("Replace"), QStringLiteral("Değiştir"), {}, language);
+    card.replaceIsBusy = card.showsReplace && state.isReplacing();
+    card.replaceTitle = card.replaceIsBusy
+                            ? quorText(QStringLiteral("Replacing…"), QStringLiteral("Değiştiriliyor…"), {}, language)
+                            : quorText(QStringLiteral("Replace"), QStringLiteral("Değiştir"), {}, language);
     card.showsSpeak = !r.qrPNGData && !r.outputText.isEmpty();
     card.speakIsActive = state.isSpeaking();
     card.speakTitle = state.isSpeaking() ? quorText(QStringLiteral("Stop"), QStringLiteral("Durdur"), {}, language)

@@ -38,7 +38,9 @@ struct ZubFloatingBarPresentation {
         QString saveTitle;
         QString copyTitle;
         bool showsReplace = false;
+        // "Replacing…" while under way: busy, and not pressed again.
         QString replaceTitle;
+        bool replaceIsBusy = false;
         bool showsSpeak = false;
         QString speakTitle;
         QString speakSymbol;

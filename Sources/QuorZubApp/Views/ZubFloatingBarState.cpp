@@ -26,5 +26,6 @@ void ZubFloatingBarState::setIsSpeaking(bool value) { assign(m_isSpeaking, value
 void ZubFloatingBarState::setLanguage(QuorLanguage value) { assign(m_language, value); }
 void ZubFloatingBarState::setTargetLanguage(ZubTargetLanguage value) { assign(m_targetLanguage, value); }
 void ZubFloatingBarState::setCanReplaceInPlace(bool value) { assign(m_canReplaceInPlace, value); }
+void ZubFloatingBarState::setIsReplacing(bool value) { assign(m_isReplacing, value); }
 void ZubFloatingBarState::setIsHovering(bool value) { assign(m_isHovering, value); }
 void ZubFloatingBarState::setIsPresented(bool value) { assign(m_isPresented, value); }

@@ -45,6 +45,9 @@ public:
     // Whether "Replace" may be offered: the text came from a live selection.
     bool canReplaceInPlace() const { return m_canReplaceInPlace; }
     void setCanReplaceInPlace(bool value);
+    // Replace was pressed and is under way until the bar goes before the paste keys.
+    bool isReplacing() const { return m_isReplacing; }
+    void setIsReplacing(bool value);
     bool isHovering() const { return m_isHovering; }
     void setIsHovering(bool value);
     // Drives the content's appear and disappear animation.
@@ -72,6 +75,7 @@ private:
     QuorLanguage m_language;
     ZubTargetLanguage m_targetLanguage = ZubTargetLanguage::autoFlipTREN;
     bool m_canReplaceInPlace = true;
+    bool m_isReplacing = false;
     bool m_isHovering = false;
     bool m_isPresented = false;
 };

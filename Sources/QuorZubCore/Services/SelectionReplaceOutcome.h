@@ -28,7 +28,8 @@ enum class SelectionReplaceOutcome {
     // the keys (a clipboard manager keeping its own copy): it keeps what it put there, and whether
     // the target pasted (maybe from that program) is not known.
     takenOver,
-    // The user's clipboard could not be read whole in time (its owner answers too slowly, or it is
-    // too large), so it could not have been put back: nothing was sent, and it stays with its owner.
+    // The user's clipboard could not be read whole (its owner stopped answering, or it went beyond
+    // the bounds of one read), so it could not have been put back: nothing was sent, and it stays
+    // with its owner.
     clipboardUnreadable,
 };

@@ -401,7 +401,7 @@ QCoro::Task<std::optional<QString>> SelectionWatcherService::captureViaClipboard
     // While an earlier copy is still awaited the clipboard is unchanged, so this snapshot is the
     // user's content too. That copy's guard keeps watching until these keys are out: should they
     // never go out, a late landing of the earlier copy is still undone.
-    const ClipboardSnapshot snapshot = co_await snapshotPasteboard(pasteboard);
+    const ClipboardSnapshot snapshot = co_await snapshotPasteboard(pasteboard, token);
     if (!self) {
         co_return std::nullopt;
     }
@@ -727,27 +727,35 @@ void SelectionWatcherService::logRefusal(const QString& refusal)
     }
 }
 
-QCoro::Task<SelectionWatcherService::ClipboardSnapshot> SelectionWatcherService::snapshotPasteboard(Clipboard& pasteboard)
+QCoro::Task<SelectionWatcherService::ClipboardSnapshot> SelectionWatcherService::snapshotPasteboard(Clipboard& pasteboard,
+                                                                                                 QuorCancellationToken token)
 {
-    const Clipboard::Content content = co_await pasteboard.content();
+    QElapsedTimer took;
+    took.start();
+    const quor::platform::SelectionContentRead read = co_await pasteboard.content(std::move(token));
     ClipboardSnapshot snapshot;
-    snapshot.complete = content.complete;
+    snapshot.complete = read.isComplete();
     // X offers one item with many formats.
-    if (!content.entries.isEmpty()) {
-        snapshot.items.append(PasteboardItemSnapshot{content.entries});
+    if (!read.content.isEmpty()) {
+        snapshot.items.append(PasteboardItemSnapshot{read.content});
+    }
+    if (!snapshot.complete || took.elapsed() >= Clipboard::contentSilenceLimit.count()) {
+        QuorAppLogger::shared(QStringLiteral("QuorZub"))
+            ->info(QStringLiteral("Clipboard read %1 in %2 ms (%3 formats)")
+                       .arg(quor::platform::SelectionContentRead::describe(read.shortfall))
+                       .arg(took.elapsed())
+                       .arg(read.content.formats.size()),
+                   QStringLiteral("watcher"));
     }
     co_return snapshot;
 }
 
 void SelectionWatcherService::restorePasteboard(Clipboard& pasteboard, const QList<PasteboardItemSnapshot>& snapshots)
 {
-    QList<Clipboard::Entry> entries;
-    for (const PasteboardItemSnapshot& snapshot : snapshots) {
-        entries += snapshot.entries;
-    }
-    if (entries.isEmpty()) {
+    // X offers one item; a second would have no place of its own.
+    if (snapshots.isEmpty() || snapshots.first().content.isEmpty()) {
         pasteboard.clear();
         return;
     }
-    pasteboard.write(entries);
+    pasteboard.write(snapshots.first().content);
 }

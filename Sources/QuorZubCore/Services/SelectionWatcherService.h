@@ -16,6 +16,7 @@
 #include "QuorPlatform/KeySynth/QuorEditingChords.h"
 #include "QuorPlatform/KeySynth/QuorKeyDelivery.h"
 #include "QuorPlatform/KeySynth/QuorKeyTarget.h"
+#include "QuorPlatform/Pasteboard/QuorClipboardContent.h"
 #include "QuorZubCore/Services/PasteReadJudge.h"
 #include "QuorZubCore/Services/SelectionMargins.h"
 #include "QuorZubCore/Services/SelectionReplaceOutcome.h"
@@ -37,9 +38,10 @@ struct MouseButtonEvent;
 
 class ReplacementFetchWatch;
 
-// The data of one clipboard item, one (type, data) pair per format in the order offered.
+// The data of one clipboard item: every format in the order offered, each piece of content kept
+// once (one text, one picture) and its encodings made again when they are asked for.
 struct PasteboardItemSnapshot {
-    QList<std::pair<QString, QByteArray>> entries;
+    quor::platform::ClipboardContent content;
 
     bool operator==(const PasteboardItemSnapshot& other) const = default;
 };
@@ -118,11 +120,15 @@ public:
     // after the keys), since a target may fetch again, or only then: the user's clipboard comes
     // back at that end, when the target pasted and the replacement is still on the clipboard. A
     // replacement that nobody else read after the keys, or only other programs (a clipboard
-    // manager), stays on the clipboard. A clipboard that cannot be read whole in time is left with
-    // its owner and nothing is sent. While monitoring, a click or a new selection made after the
-    // call and before the keys calls it off. Each replacement, with who read it when until the end
-    // of the wait, is one log line, written at that end.
-    QCoro::Task<SelectionReplaceOutcome> replaceSelection(QString text);
+    // manager), stays on the clipboard. A clipboard that cannot be read whole (its owner stopped
+    // answering; see Clipboard's bounds) is left with its owner and nothing is sent. While
+    // monitoring, a click or a new selection made after the call and before the keys calls it off,
+    // and so does `callOff`, also while the clipboard is being read. `beforePaste` is called once
+    // the user's clipboard has been read whole, before the replacement takes its place and the keys
+    // go out. Each replacement, with who read it when until the end of the wait, is one log line,
+    // written at that end.
+    QCoro::Task<SelectionReplaceOutcome> replaceSelection(QString text, QuorCancellationToken callOff = {},
+                                                          std::function<void()> beforePaste = {});
 
     // The click rules: whether a left-button release finishes a selection gesture (a drag of more
     // than 8 points in under 8 s, a system double or triple click, or a quick second click close
@@ -148,7 +154,8 @@ private:
         SelectionHandler onSelection;
         FailureHandler onFailure;
     };
-    // A snapshot of the clipboard; incomplete when its owner did not give everything in time.
+    // A snapshot of the clipboard; incomplete when its owner stopped answering, the read was called
+    // off, or the content went beyond the bounds of one read.
     struct ClipboardSnapshot {
         QList<PasteboardItemSnapshot> items;
         bool complete = true;
@@ -251,7 +258,10 @@ private:
     QCoro::Task<bool> awaitClipboardWorkWhile(std::function<bool()> busy, std::chrono::milliseconds limit);
     void finishClipboardWork();
 
-    static QCoro::Task<ClipboardSnapshot> snapshotPasteboard(quor::platform::Clipboard& pasteboard);
+    // Reads the whole clipboard (on a worker, when another program holds it); `token` calls the
+    // read off. A long or short read is one log line.
+    static QCoro::Task<ClipboardSnapshot> snapshotPasteboard(quor::platform::Clipboard& pasteboard,
+                                                             QuorCancellationToken token = {});
     static void restorePasteboard(quor::platform::Clipboard& pasteboard, const QList<PasteboardItemSnapshot>& snapshots);
     // The keys that copy or paste in the window they would reach now; nothing where no chord is
     // safe there, and the log says why.
@@ -262,8 +272,9 @@ private:
     void logUndelivered(quor::platform::EditingCommand command, quor::platform::KeyDelivery::Result result);
     // Does the whole of one replacement, deciding its call's outcome on the way, and logs it.
     static QCoro::Task<> runReplacement(QPointer<SelectionWatcherService> self, QString text,
-                                        std::shared_ptr<ReplaceCall> call);
+                                        std::function<void()> beforePaste, std::shared_ptr<ReplaceCall> call);
     QCoro::Task<SelectionReplaceOutcome> replaceUnlessCalledOff(QString text, std::shared_ptr<ReplaceCall> call,
+                                                                std::function<void()> beforePaste,
                                                                 ReplaceReport& report);
     // Follows the reads of the replacement to the end of the wait for the target's fetch. The
     // call's outcome is decided as soon as they decide it (see PasteReadJudge): pasted,

@@ -27,12 +27,15 @@ namespace KeyTarget = quor::platform::KeyTarget;
 
 // The replacing half of the watcher: the paste keys, and what tells whether they pasted.
 
-QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceSelection(QString text)
+QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceSelection(QString text,
+                                                                              QuorCancellationToken callOff,
+                                                                              std::function<void()> beforePaste)
 {
     auto call = std::make_shared<ReplaceCall>();
+    call->token = callOff;
     m_replaceCalls.append(call);
     // Runs on after the outcome is known, to the end of the wait for the target's fetch.
-    runReplacement(QPointer<SelectionWatcherService>(this), std::move(text), call);
+    runReplacement(QPointer<SelectionWatcherService>(this), std::move(text), std::move(beforePaste), call);
     while (!call->outcome) {
         co_await qCoro(&call->decided, &quor::detail::SignalRelay::fired);
     }
@@ -48,11 +51,13 @@ void SelectionWatcherService::decide(ReplaceCall& call, SelectionReplaceOutcome 
 }
 
 QCoro::Task<> SelectionWatcherService::runReplacement(QPointer<SelectionWatcherService> self, QString text,
+                                                      std::function<void()> beforePaste,
                                                       std::shared_ptr<ReplaceCall> call)
 {
     ReplaceReport report;
     const SelectionReplaceOutcome outcome =
-        self ? co_await self->replaceUnlessCalledOff(std::move(text), call, report) : SelectionReplaceOutcome::unavailable;
+        self ? co_await self->replaceUnlessCalledOff(std::move(text), call, std::move(beforePaste), report)
+             : SelectionReplaceOutcome::unavailable;
     decide(*call, outcome);
     if (self) {
         self->m_replaceCalls.removeOne(call);
@@ -63,6 +68,7 @@ QCoro::Task<> SelectionWatcherService::runReplacement(QPointer<SelectionWatcherS
 
 QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalledOff(QString text,
                                                                                     std::shared_ptr<ReplaceCall> call,
+                                                                                    std::function<void()> beforePaste,
                                                                                     ReplaceReport& report)
 {
     QPointer<SelectionWatcherService> self(this);
@@ -92,7 +98,12 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalle
     m_isReplacing = true;
 
     Clipboard& pasteboard = Clipboard::shared();
-    const ClipboardSnapshot snapshot = co_await snapshotPasteboard(pasteboard);
+    // A large clipboard may take its owner seconds to hand over; the user may call the
+    // replacement off meanwhile, which ends the read.
+    ClipboardSnapshot snapshot;
+    if (!token.isCancelled()) {
+        snapshot = co_await snapshotPasteboard(pasteboard, token);
+    }
     const QList<PasteboardItemSnapshot> snapshots = snapshot.items;
     // Keys that could not go out now leave the user's clipboard with its owner.
     bool grabbed = false;
@@ -111,6 +122,9 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalle
         // What the user had copied could not be put back afterwards: it stays with its owner, and
         // no keys go out.
         co_return SelectionReplaceOutcome::clipboardUnreadable;
+    }
+    if (beforePaste) {
+        beforePaste();
     }
     // A client that read what we offered last without being asked to paste it reads every claim.
     const QSet<unsigned long> claimReaders = latestOfferReadersUnasked();

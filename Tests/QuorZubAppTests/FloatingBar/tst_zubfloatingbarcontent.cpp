@@ -9,9 +9,13 @@
 
 #include "Support/QuorTestSupport.h"
 
+#include "QuorKit/Design/QuorKeyboardAccess.h"
+#include "QuorKit/Design/QuorStyledButton.h"
+
 #include "QuorZubApp/Views/ZubResultTextPreview.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -112,6 +116,12 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        // The application's own accessibility of its buttons.
+        QuorKeyboardAccess::install();
+    }
+
     void stateAnnouncesOnlyRealChanges()
     {
         ZubFloatingBarState state;
@@ -356,6 +366,44 @@ private slots:
         QCOMPARE(calls.spoken.size(), 2);
         QVERIFY(!state.isSpeaking());
         QCOMPARE(view.findChildren<QAbstractButton*>(QStringLiteral("speakButton")).size(), 1);
+    }
+
+    // Replace shows that it is under way, to the eye and to a screen reader, and is not pressed
+    // twice; the card around it stays as it was.
+    void replaceShowsItIsUnderWay()
+    {
+        ZubFloatingBarState state;
+        present(state);
+        state.setLanguage(QuorLanguage::tr);
+        state.setResult(fixtures::translation());
+        Calls calls;
+        ZubFloatingBarContentView::Callbacks c = callbacks(calls);
+        c.onReplaceSelection = [&state, &calls](const QString& text) {
+            calls.replaced << text;
+            state.setIsReplacing(true);
+        };
+        ZubFloatingBarContentView view(&state, c, QuorProductPalette::deepCoral);
+        view.resize(608, 294);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto* replace = view.findChild<QuorStyledButton*>(QStringLiteral("replaceButton"));
+        QVERIFY(replace != nullptr);
+        const QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(replace);
+        QVERIFY(reader != nullptr);
+        QCOMPARE(reader->text(QAccessible::Name), QStringLiteral("Değiştir"));
+        QVERIFY(!reader->state().busy);
+        QTest::mouseClick(replace, Qt::LeftButton, {}, replace->rect().center());
+        QTest::mouseClick(replace, Qt::LeftButton, {}, replace->rect().center());
+        QCOMPARE(calls.replaced.size(), 1);
+        QCOMPARE(view.findChild<QuorStyledButton*>(QStringLiteral("replaceButton")), replace);
+        QVERIFY(replace->isBusy());
+        QCOMPARE(reader->text(QAccessible::Name), QStringLiteral("Değiştiriliyor…"));
+        QVERIFY(reader->state().busy);
+        QVERIFY(reader->state().disabled);
+        QVERIFY(view.findChild<QAbstractButton*>(QStringLiteral("copyButton"))->isEnabled());
+        state.setIsReplacing(false);
+        QCOMPARE(reader->text(QAccessible::Name), QStringLiteral("Değiştir"));
+        QVERIFY(!replace->isBusy() && replace->isEnabled());
     }
 
     void viewFollowsTheStateAndWritesNothing()

@@ -162,9 +162,23 @@ public:
         }
         co_return capturedText;
     }
-    QCoro::Task<SelectionReplaceOutcome> replaceSelection(QString text) override
+    // The read of the user's clipboard holds until the replacement is called off.
+    bool readsClipboardUntilCalledOff = false;
+    QCoro::Task<SelectionReplaceOutcome> replaceSelection(QString text, QuorCancellationToken callOff,
+                                                          std::function<void()> beforePaste) override
     {
         replaced.append(text);
+        if (readsClipboardUntilCalledOff) {
+            while (!callOff.isCancelled()) {
+                co_await quorSleep(std::chrono::milliseconds(10));
+            }
+            co_return SelectionReplaceOutcome::calledOff;
+        }
+        // Outcomes that come before or instead of the paste keys.
+        if (replaceOutcome != SelectionReplaceOutcome::noPasteKeys
+            && replaceOutcome != SelectionReplaceOutcome::clipboardUnreadable) {
+            beforePaste();
+        }
         // What the watcher leaves on the clipboard.
         if (replaceOutcome == SelectionReplaceOutcome::notFetched || replaceOutcome == SelectionReplaceOutcome::unconfirmed) {
             clipboard = text;

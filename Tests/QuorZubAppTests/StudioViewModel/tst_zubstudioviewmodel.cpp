@@ -447,9 +447,11 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("Executing floating action 'calculate' (inputChars=9)")));
         QVERIFY(text.contains(QStringLiteral("Completed floating action 'calculate' in 5 ms (outputChars=13)")));
 
-        // Replace goes back to the application the text came from, after a short pause.
+        // Replace goes back to the application the text came from, after a short pause; the bar
+        // goes once the user's clipboard is read, before the keys.
         bar()->onReplaceSelection(QStringLiteral("220"));
-        QVERIFY(!barUp());
+        QVERIFY(barState()->isReplacing());
+        QUOR_TRY_VERIFY(!barUp());
         QUOR_TRY_COMPARE(m_env->replaced, QStringList{QStringLiteral("220")});
         QCOMPARE(m_env->activated.size(), 1);
         QCOMPARE(m_env->activated[0].handle, 9u);
@@ -503,9 +505,9 @@ private slots:
              false, QStringLiteral("another program's clip")},
             // The user's clipboard stays with its owner, untouched.
             {SelectionReplaceOutcome::clipboardUnreadable,
-             QStringLiteral("Nothing was pasted: what you had copied could not be read in time to be kept (the program "
-                            "holding it answers slowly, or it is very large), so your clipboard was left as it was. The "
-                            "result is in the history."),
+             QStringLiteral("Nothing was pasted: the program holding what you had copied stopped answering, so it could "
+                            "not be kept, and your clipboard was left as it was. Take the result from the history, or "
+                            "copy something else and try Replace again."),
              true, std::nullopt},
         };
         for (const Case& expected : cases) {
@@ -549,6 +551,56 @@ private slots:
         QCOMPARE(barState()->sourceText(), captured.trimmed());
         bar()->onReplaceSelection(QStringLiteral("RESULT"));
         QUOR_TRY_COMPARE(m_env->replaced, QStringList{replaced});
+    }
+
+    // While the user's clipboard is read (a large one takes its owner seconds) the bar stays, its
+    // Replace under way. Dismissing the bar, copying the result or running another action calls the
+    // replacement off; the user's clipboard is left as it was, or holds the copy asked for.
+    void aReplacementReadingTheClipboardIsCalledOffFromTheBar_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<std::optional<QString>>("toast");
+        QTest::addColumn<QString>("clipboard");
+        const std::optional<QString> calledOff(QStringLiteral(
+            "Replace was called off: nothing was pasted, and your clipboard was left as it was. The result is in the "
+            "history."));
+        QTest::newRow("dismissing the bar") << QStringLiteral("dismiss") << calledOff << QStringLiteral("user's clip");
+        QTest::newRow("another action") << QStringLiteral("action") << calledOff << QStringLiteral("user's clip");
+        QTest::newRow("copying the result") << QStringLiteral("copy")
+                                            << std::optional<QString>(QStringLiteral("Copied to clipboard."))
+                                            << QStringLiteral("out:200 + 10%");
+    }
+
+    void aReplacementReadingTheClipboardIsCalledOffFromTheBar()
+    {
+        QFETCH(QString, how);
+        QFETCH(std::optional<QString>, toast);
+        QFETCH(QString, clipboard);
+        make([](FakeStudioEnvironment& env) {
+            env.readsClipboardUntilCalledOff = true;
+            env.clipboard = QStringLiteral("user's clip");
+        });
+        select(QStringLiteral("200 + 10%"));
+        runFromBar(ZubActionKind::calculate);
+        QUOR_TRY_VERIFY(barState()->result().has_value());
+        const ZubExecutionResult result = *barState()->result();
+        bar()->onReplaceSelection(result.outputText);
+        QUOR_TRY_COMPARE(m_env->replaced.size(), 1);
+        quorSpin(std::chrono::milliseconds(100));
+        QVERIFY(barUp());
+        QVERIFY(barState()->isReplacing());
+        if (how == QLatin1String("dismiss")) {
+            bar()->hide(true);
+        } else if (how == QLatin1String("copy")) {
+            bar()->onCopyResult(result);
+        } else {
+            runFromBar(ZubActionKind::wordStats);
+            QVERIFY(!barState()->isReplacing());
+        }
+        QUOR_TRY_COMPARE(m_vm->toastMessage(), toast);
+        quorSpin(std::chrono::milliseconds(100));
+        QCOMPARE(m_vm->toastMessage(), toast);
+        QCOMPARE(m_env->clipboard, std::optional<QString>(clipboard));
     }
 
     void withoutEnabledActionsNothingShows()

@@ -10,6 +10,8 @@
 //     take-over it then claims the clipboard at the last time given, with "managed: " and the text
 //     first fetched, as a clipboard manager might) |
 //   publish-big <primary|clipboard> <lines> (bigText() below, without showing it) |
+//   set-clipboard-picture <width> <height> <photo|screen> (copies a picture as the toolkit's Copy
+//     Image does, every encoding made on request; answers with its digest) |
 //   copy-delay <ms|hold> (hold: Ctrl+C copies only at copy-now) | copy-now | paste-delay <ms> |
 //   ignore-paste <1|0> (Ctrl+V pastes and fetches nothing) |
 //   keys | clear-keys | pty-input | activate | quit
@@ -20,6 +22,8 @@
 // window does not announce its process (_NET_WM_PID), as some clients do not. With --background
 // it shows no window and reads no commands, and --on-claim <mode>:<ms>[,<ms>...] sets what the
 // on-claim command would (a clipboard manager started from a shell).
+#include "ClipboardTestContent.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -459,6 +463,16 @@ void handleCommand(EditorLine& editor, const QByteArray& line)
             data->setData(QStringLiteral("application/x-quor-empty"), QByteArray());
         }
         claimWithFreshTime(editor, data, mode, [reply] { emitLine(reply); });
+        return;
+    } else if (command == "set-clipboard-picture") {
+        const int width = argument.toInt();
+        const int height = parts.value(2).toInt();
+        const QImage picture = parts.value(3) == "screen" ? quorScreenLikePicture(width, height)
+                                                          : quorPhotoLikePicture(width, height);
+        auto* data = new QMimeData();
+        data->setImageData(picture);
+        reply.insert(QStringLiteral("digest"), quorPictureDigest(picture));
+        claimWithFreshTime(editor, data, QClipboard::Clipboard, [reply] { emitLine(reply); });
         return;
     } else if (command == "dump-clipboard") {
         reply = clipboardReport();

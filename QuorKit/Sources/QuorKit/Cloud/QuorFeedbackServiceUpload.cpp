@@ -9,6 +9,7 @@
 #include "QuorKit/Utilities/QuorImageDecoder.h"
 #include "QuorKit/Utilities/QuorJson.h"
 #include "QuorPlatform/Pasteboard/QuorClipboard.h"
+#include "QuorPlatform/Pasteboard/QuorRestoredMimeData.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -246,6 +247,24 @@ bool isPictureFormat(const QString& format)
     return format.startsWith(QLatin1String("image/"));
 }
 
+// Of content kept from a clipboard: its one picture, and picture formats kept as bytes. Its other
+// image encodings would only be made from that picture.
+ClipboardPictures picturesOf(const quor::platform::ClipboardContent& content)
+{
+    ClipboardPictures pictures;
+    if (!content.picturePNG.isEmpty()) {
+        pictures.formats.append({QStringLiteral("image/png"), content.picturePNG});
+    } else {
+        pictures.inProcess = content.picture;
+    }
+    for (const quor::platform::ClipboardContent::Format& format : content.formats) {
+        if (format.source == quor::platform::ClipboardContent::Source::bytes && isPictureFormat(format.name)) {
+            pictures.formats.append({format.name, format.bytes});
+        }
+    }
+    return pictures;
+}
+
 // Runs on a worker: the decoding and re-encoding of readScreenshotFromPasteboard(), on bytes
 // already fetched.
 std::optional<QuorFeedbackScreenshot> screenshotFromPictures(const ClipboardPictures& pictures, qint64 secondsSince1970)
@@ -361,8 +380,12 @@ QCoro::Task<std::optional<QuorFeedbackScreenshot>> fetchScreenshotFromPasteboard
     ClipboardPictures pictures;
     const QClipboard* clipboard = QGuiApplication::clipboard();
     // Content at hand in this process: taking its bytes and picture shares them, copies nothing.
-    if (quor::platform::Clipboard::readsLocally()) {
-        if (const QMimeData* mime = clipboard->mimeData(QClipboard::Clipboard)) {
+    const QMimeData* local = quor::platform::Clipboard::readsLocally() ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
+    if (const auto* restored = qobject_cast<const quor::platform::RestoredMimeData*>(local)) {
+        // Content put back after a replacement makes its encodings when asked: take its picture.
+        pictures = picturesOf(restored->content());
+    } else if (quor::platform::Clipboard::readsLocally()) {
+        if (const QMimeData* mime = local) {
             for (const QString& format : mime->formats()) {
                 if (isPictureFormat(format)) {
                     pictures.formats.append({format, mime->data(format)});
@@ -373,12 +396,8 @@ QCoro::Task<std::optional<QuorFeedbackScreenshot>> fetchScreenshotFromPasteboard
             }
         }
     } else {
-        const quor::platform::Clipboard::Content content = co_await quor::platform::Clipboard::shared().content();
-        for (const auto& [format, bytes] : content.entries) {
-            if (isPictureFormat(format)) {
-                pictures.formats.append({format, bytes});
-            }
-        }
+        const quor::platform::SelectionContentRead read = co_await quor::platform::Clipboard::shared().content();
+        pictures = picturesOf(read.content);
     }
     if (pictures.formats.isEmpty() && pictures.inProcess.isNull()) {
         co_return std::nullopt;

@@ -1,6 +1,7 @@
 #include "QuorKit/Design/QuorAccessibleButton.h"
 
 #include "QuorKit/Design/QuorMenuPicker.h"
+#include "QuorKit/Design/QuorStyledButton.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -52,6 +53,10 @@ QAccessible::State QuorAccessibleButton::state() const
     QAccessible::State state = QAccessibleWidget::state();
     const QAbstractButton* b = button();
     state.pressed = b->isDown();
+    // Its spinner says it is at work.
+    if (const auto* styled = qobject_cast<const QuorStyledButton*>(b)) {
+        state.busy = styled->isBusy();
+    }
     if (const std::optional<QAccessible::Role> choice = choiceRole(*b)) {
         const bool chosen = b->property(chosenProperty).toBool();
         if (isChecking(*choice)) {

@@ -8,6 +8,7 @@
 #include "QuorKit/Design/QuorSymbols.h"
 #include "QuorKit/Design/QuorTextFit.h"
 
+#include <QAccessible>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -77,6 +78,12 @@ void QuorStyledButton::setBusy(bool busy)
     } else {
         delete m_busyTicker;
         m_busyTicker = nullptr;
+    }
+    if (QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.busy = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
     }
     updateGeometry();
     update();

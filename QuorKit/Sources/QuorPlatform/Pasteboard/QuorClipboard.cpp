@@ -1,5 +1,6 @@
 #include "QuorPlatform/Pasteboard/QuorClipboard.h"
 
+#include "QuorPlatform/Pasteboard/QuorRestoredMimeData.h"
 #include "QuorPlatform/Pasteboard/QuorServedMimeData.h"
 #include "QuorPlatform/Selection/QuorSelectionTooLargeError.h"
 #include "QuorPlatform/Selection/QuorSelectionTransfer.h"
@@ -23,12 +24,11 @@
 
 namespace quor::platform {
 namespace {
-// Not content: Qt's in-process image (the owner's real image formats carry the same picture as
-// bytes), and the selection protocol's own targets, which Qt lists under their atom names.
+// Not content: the selection protocol's own targets, which Qt lists under their atom names.
 bool isContentFormat(const QString& format)
 {
     static const QSet<QString> excluded{
-        QStringLiteral("application/x-qt-image"), QStringLiteral("TARGETS"), QStringLiteral("TIMESTAMP"),
+        QStringLiteral("TARGETS"), QStringLiteral("TIMESTAMP"),
         QStringLiteral("MULTIPLE"), QStringLiteral("SAVE_TARGETS"), QStringLiteral("DELETE"),
         QStringLiteral("INSERT_SELECTION"), QStringLiteral("INSERT_PROPERTY"),
     };
@@ -76,19 +76,30 @@ private:
     unsigned long m_property;
 };
 
-QList<Clipboard::Entry> localEntries(const QClipboard& clipboard)
+// Our own content as it stands: content put back is taken as it is, without making each of its
+// encodings; a picture of ours is kept as the picture.
+ClipboardContent localContent(const QClipboard& clipboard)
 {
-    QList<Clipboard::Entry> result;
     const QMimeData* data = clipboard.mimeData(QClipboard::Clipboard);
     if (data == nullptr) {
-        return result;
+        return {};
     }
+    if (const auto* restored = qobject_cast<const RestoredMimeData*>(data)) {
+        return restored->content();
+    }
+    ClipboardContent content;
     for (const QString& format : data->formats()) {
-        if (isContentFormat(format)) {
-            result.append({format, data->data(format)});
+        if (!isContentFormat(format)) {
+            continue;
+        }
+        if (format == QLatin1String("application/x-qt-image") && data->hasImage()) {
+            content.picture = qvariant_cast<QImage>(data->imageData());
+            content.formats.append({format, ClipboardContent::Source::picture, {}});
+        } else {
+            content.formats.append({format, ClipboardContent::Source::bytes, data->data(format)});
         }
     }
-    return result;
+    return content;
 }
 } // namespace
 
@@ -192,20 +203,26 @@ unsigned long Clipboard::requestorBeingServed() const
     return m_requestLog ? m_requestLog->requestor() : 0;
 }
 
-QCoro::Task<Clipboard::Content> Clipboard::content() const
+QCoro::Task<SelectionContentRead> Clipboard::content(QuorCancellationToken token) const
 {
-    const QClipboard* clipboard = systemClipboard();
-    if (clipboard == nullptr) {
-        co_return Content{};
+    const SelectionLimits limits{contentSilenceLimit, contentReadLimit, maximumContentBytes, contentUnwatchedSilenceLimit};
+    // A clipboard manager may take the content over while it is read (as some do with every copy,
+    // or when its owner quits): it is read again from the new owner, a few times at most.
+    for (int attempt = 1;; ++attempt) {
+        const QClipboard* clipboard = systemClipboard();
+        if (clipboard == nullptr) {
+            co_return SelectionContentRead{};
+        }
+        if (readsLocally()) {
+            co_return SelectionContentRead{localContent(*clipboard)};
+        }
+        QFuture<SelectionContentRead> read = SelectionTransfer::readContent(X11Selection::clipboard, limits, token);
+        co_await read;
+        const SelectionContentRead result = read.result();
+        if (result.shortfall != SelectionContentRead::Shortfall::ownerChanged || attempt == 3) {
+            co_return result;
+        }
     }
-    if (readsLocally()) {
-        co_return Content{localEntries(*clipboard), true};
-    }
-    const SelectionLimits limits{std::chrono::milliseconds(1000), contentReadLimit, maximumContentBytes};
-    QFuture<SelectionContentRead> read = SelectionTransfer::readContent(X11Selection::clipboard, limits);
-    co_await read;
-    const SelectionContentRead result = read.result();
-    co_return Content{result.entries, result.complete};
 }
 
 QCoro::Task<std::optional<QString>> Clipboard::text() const
@@ -262,15 +279,18 @@ void Clipboard::clear()
 
 void Clipboard::write(const QList<Entry>& entries)
 {
-    QClipboard* clipboard = systemClipboard();
-    if (clipboard == nullptr) {
-        return;
-    }
-    auto* data = new QMimeData();
+    ClipboardContent content;
     for (const auto& [format, bytes] : entries) {
-        data->setData(format, bytes);
+        content.formats.append({format, ClipboardContent::Source::bytes, bytes});
     }
-    clipboard->setMimeData(data, QClipboard::Clipboard);
+    write(content);
+}
+
+void Clipboard::write(const ClipboardContent& content)
+{
+    if (QClipboard* clipboard = systemClipboard()) {
+        clipboard->setMimeData(new RestoredMimeData(content), QClipboard::Clipboard);
+    }
 }
 
 QPointer<ServedMimeData> Clipboard::writeTrackedText(const QString& text)

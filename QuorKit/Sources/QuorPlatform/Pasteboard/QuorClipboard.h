@@ -7,6 +7,10 @@
 #include <QSet>
 #include <QString>
 
+#include "QuorPlatform/Core/QuorCancellationToken.h"
+#include "QuorPlatform/Pasteboard/QuorClipboardContent.h"
+#include "QuorPlatform/Selection/QuorSelectionTransfer.h"
+
 #include <QCoro/QCoroTask>
 
 #include <chrono>
@@ -26,16 +30,18 @@ class Clipboard : public QObject {
 public:
     using Entry = std::pair<QString, QByteArray>;
 
-    struct Content {
-        QList<Entry> entries;
-        // False when the owner did not give everything within the bound of one read.
-        bool complete = true;
-    };
-
     // The largest clipboard text the application works on.
     static constexpr qsizetype maximumTextBytes = 16 * 1024 * 1024;
-    // The bound of one whole read of every format.
-    static constexpr std::chrono::milliseconds contentReadLimit{3000};
+    // The bounds of one read of the whole content from another program. An owner is given time
+    // while it makes a large answer (a toolkit encodes a picture on request, for seconds on a busy
+    // machine, before its first byte): its silence counts only while its process does nothing, for
+    // contentSilenceLimit; one whose process cannot be looked at may be silent for
+    // contentUnwatchedSilenceLimit (a 4K PNG takes a toolkit about 3 s on an idle machine). The
+    // whole read ends at contentReadLimit: a 4K photo from a toolkit that encodes it on request
+    // took up to 10 s with every core busy, and the user can call the read off meanwhile.
+    static constexpr std::chrono::milliseconds contentSilenceLimit{1000};
+    static constexpr std::chrono::milliseconds contentUnwatchedSilenceLimit{5000};
+    static constexpr std::chrono::milliseconds contentReadLimit{30000};
     static constexpr qsizetype maximumContentBytes = 256 * 1024 * 1024;
 
     // The process's one instance; the change count starts at its creation.
@@ -48,9 +54,10 @@ public:
     // Grows by one with every change of the clipboard's content, by this process or another.
     qint64 changeCount() const { return m_changeCount; }
 
-    // Every format on offer with its bytes, in the order offered, empty ones included. Empty when
-    // the clipboard is empty.
-    QCoro::Task<Content> content() const;
+    // Every format on offer, in the order offered, empty ones included, each piece of content
+    // kept once (see ClipboardContent). Empty when the clipboard is empty. A cancelled `token`
+    // ends a read from another program, which then comes back short.
+    QCoro::Task<SelectionContentRead> content(QuorCancellationToken token = {}) const;
     // The plain text on offer, if any. Throws SelectionTooLargeError beyond maximumTextBytes.
     QCoro::Task<std::optional<QString>> text() const;
 
@@ -64,6 +71,8 @@ public:
     void clear();
     // Offers exactly these formats and bytes.
     void write(const QList<Entry>& entries);
+    // Offers `content` again, each format made when it is asked for.
+    void write(const ClipboardContent& content);
     // Offers `text` as plain text through content that reports served requests. The pointer turns
     // null when the content is replaced.
     QPointer<ServedMimeData> writeTrackedText(const QString& text);

@@ -1,7 +1,9 @@
 #include "QuorPlatform/Selection/QuorSelectionTransfer.h"
 
+#include "QuorPlatform/Process/QuorProcessActivity.h"
 #include "QuorPlatform/X11/QuorX11Connection.h"
 
+#include <QHash>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -10,6 +12,7 @@
 #include <climits>
 #include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 #include <poll.h>
@@ -21,46 +24,46 @@ namespace quor::platform {
 namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
+using Shortfall = SelectionContentRead::Shortfall;
 
 constexpr const char* transferProperty = "QUOR_SELECTION_TRANSFER";
 // The list of targets is a few hundred bytes; anything near this is not a list.
 constexpr qsizetype maximumTargetListBytes = 1024 * 1024;
+// How often a silent, watched owner is looked at.
+constexpr milliseconds ownerLookInterval{100};
 
-// Targets that steer the conversation rather than carry content; resource ids (a pixmap is a
-// number that means nothing once its owner is gone); and Qt's in-process image, whose picture
-// its real image formats carry as bytes.
+// Targets that steer the conversation rather than carry content, and resource ids (a pixmap is a
+// number that means nothing once its owner is gone).
 bool isContentTarget(const QByteArray& name)
 {
     static const QSet<QByteArray> excluded{
         "TARGETS", "TIMESTAMP", "MULTIPLE", "SAVE_TARGETS", "DELETE", "INSERT_SELECTION", "INSERT_PROPERTY",
-        "PIXMAP", "BITMAP", "DRAWABLE", "COLORMAP", "application/x-qt-image",
+        "PIXMAP", "BITMAP", "DRAWABLE", "COLORMAP",
     };
     return !excluded.contains(name);
 }
 
-// The names under which owners offer plain text, best first. They all become one "text/plain".
-const QList<QByteArray>& textTargets()
-{
-    static const QList<QByteArray> names{"UTF8_STRING", "STRING", "TEXT", "text/plain"};
-    return names;
-}
-
 struct Reply {
-    enum class Outcome { data, refused, timedOut, tooLarge };
+    enum class Outcome { data, refused, stopped };
     Outcome outcome = Outcome::refused;
+    // Why a read stopped.
+    Shortfall shortfall = Shortfall::none;
     Atom type = None;
     int format = 0;
     // Format 8 data as it came; format 32 data in `values`.
     QByteArray bytes;
     QList<unsigned long> values;
+
+    static Reply stopped(Shortfall why) { return Reply{Outcome::stopped, why}; }
 };
 
 // One requestor window on a private connection, asking one selection's owner for targets in turn
 // until the read's time is up.
 class Conversation {
 public:
-    Conversation(X11Selection selection, SelectionLimits limits)
-        : m_connection(X11Connection::open()), m_limits(limits), m_end(Clock::now() + limits.total)
+    Conversation(X11Selection selection, SelectionLimits limits, QuorCancellationToken token)
+        : m_connection(X11Connection::open()), m_limits(limits), m_token(std::move(token)),
+          m_end(Clock::now() + limits.total)
     {
         if (!m_connection) {
             return;
@@ -70,6 +73,14 @@ public:
         m_property = m_connection->atom(transferProperty);
         m_window = XCreateSimpleWindow(display, m_connection->root(), -10, -10, 1, 1, 0, 0, 0);
         XSelectInput(display, m_window, PropertyChangeMask);
+        m_owner = XGetSelectionOwner(display, m_selection);
+        if (m_owner != None && m_limits.unwatchedIdle) {
+            m_ownerProcess = m_connection->clientProcess(m_owner);
+            // A process /proc does not show (another user's, where it hides them) cannot be looked at.
+            if (m_ownerProcess && !ProcessActivity::read(*m_ownerProcess)) {
+                m_ownerProcess.reset();
+            }
+        }
     }
 
     Conversation(const Conversation&) = delete;
@@ -85,7 +96,9 @@ public:
     bool isOpen() const { return m_connection != nullptr; }
     X11Connection& connection() const { return *m_connection; }
 
-    bool hasOwner() const { return XGetSelectionOwner(m_connection->display(), m_selection) != None; }
+    bool hasOwner() const { return m_owner != None; }
+    // Whether the selection still has the owner it had when the conversation began.
+    bool ownerUnchanged() const { return XGetSelectionOwner(m_connection->display(), m_selection) == m_owner; }
 
     Reply convert(Atom target, qsizetype budget)
     {
@@ -94,12 +107,12 @@ public:
         XConvertSelection(display, m_selection, target, m_property, m_window, CurrentTime);
         XFlush(display);
         XEvent event;
-        const bool answered = waitFor(event, [this, target](const XEvent& candidate) {
+        const Shortfall answered = waitFor(event, [this, target](const XEvent& candidate) {
             return candidate.type == SelectionNotify && candidate.xselection.requestor == m_window
                    && candidate.xselection.selection == m_selection && candidate.xselection.target == target;
         });
-        if (!answered) {
-            return Reply{Reply::Outcome::timedOut};
+        if (answered != Shortfall::none) {
+            return Reply::stopped(answered);
         }
         if (event.xselection.property == None) {
             return Reply{Reply::Outcome::refused};
@@ -113,7 +126,7 @@ public:
         }
         if (static_cast<qsizetype>(header->bytesLeft) > budget) {
             XDeleteProperty(display, m_window, m_property);
-            return Reply{Reply::Outcome::tooLarge};
+            return Reply::stopped(Shortfall::tooLarge);
         }
         return takeProperty(header->bytesLeft, true);
     }
@@ -124,27 +137,74 @@ private:
         unsigned long bytesLeft = 0;
     };
 
-    // Waits for an event that `match` accepts, at most the idle time and never past the read's end;
-    // other events are dropped.
+    // The longest silence allowed now: an owner whose process is looked at is silent only while
+    // that process does nothing.
+    milliseconds silenceBound() const
+    {
+        return m_limits.unwatchedIdle && !m_ownerProcess ? *m_limits.unwatchedIdle : m_limits.idle;
+    }
+
+    // Looks at a watched owner: a stop when the selection has moved on, and whether its process
+    // works.
+    std::optional<Shortfall> lookAtOwner(std::optional<ProcessActivity>& activity, Clock::time_point& lastSign)
+    {
+        if (!ownerUnchanged()) {
+            return Shortfall::ownerChanged;
+        }
+        if (m_ownerProcess) {
+            const std::optional<ProcessActivity> now = ProcessActivity::read(*m_ownerProcess);
+            if (now && activity && now->showsWorkSince(*activity)) {
+                lastSign = Clock::now();
+            }
+            activity = now;
+        }
+        return std::nullopt;
+    }
+
+    // Waits for an event that `match` accepts, while the owner keeps within the limits (silent no
+    // longer than allowed, the read not past its end); other events are dropped.
     template <typename Match>
-    bool waitFor(XEvent& event, Match match)
+    Shortfall waitFor(XEvent& event, Match match)
     {
         Display* display = m_connection->display();
-        const auto end = std::min(Clock::now() + m_limits.idle, m_end);
+        const bool watching = m_limits.unwatchedIdle.has_value();
+        Clock::time_point lastSign = Clock::now();
+        Clock::time_point nextLook = lastSign + ownerLookInterval;
+        std::optional<ProcessActivity> activity =
+            watching && m_ownerProcess ? ProcessActivity::read(*m_ownerProcess) : std::nullopt;
         for (;;) {
             while (XPending(display) > 0) {
                 XNextEvent(display, &event);
                 if (match(event)) {
-                    return true;
+                    return Shortfall::none;
                 }
             }
-            const auto left = std::chrono::duration_cast<milliseconds>(end - Clock::now()).count();
-            if (left <= 0) {
-                return false;
+            if (m_token.isCancelled()) {
+                return Shortfall::calledOff;
             }
+            Clock::time_point now = Clock::now();
+            if (watching && now >= nextLook) {
+                if (const std::optional<Shortfall> stop = lookAtOwner(activity, lastSign)) {
+                    return *stop;
+                }
+                nextLook = now + ownerLookInterval;
+                now = Clock::now();
+            }
+            if (now >= m_end) {
+                return Shortfall::tooLong;
+            }
+            const Clock::time_point silentUntil = lastSign + silenceBound();
+            if (now >= silentUntil) {
+                return Shortfall::ownerSilent;
+            }
+            Clock::time_point wakeAt = std::min(m_end, silentUntil);
+            if (watching) {
+                wakeAt = std::min(wakeAt, nextLook);
+            }
+            const auto left = std::chrono::duration_cast<milliseconds>(wakeAt - now).count() + 1;
             pollfd descriptor{m_connection->fileDescriptor(), POLLIN, 0};
             if (::poll(&descriptor, 1, static_cast<int>(std::min<long long>(left, INT_MAX))) < 0 && errno != EINTR) {
-                return false;
+                return Shortfall::ownerSilent;
             }
         }
     }
@@ -203,26 +263,26 @@ private:
         Display* display = m_connection->display();
         const Reply announcement = takeProperty(sizeof(quint32), false);
         if (!announcement.values.isEmpty() && static_cast<qsizetype>(announcement.values.first()) > budget) {
-            return Reply{Reply::Outcome::tooLarge};
+            return Reply::stopped(Shortfall::tooLarge);
         }
         XDeleteProperty(display, m_window, m_property);
         XFlush(display);
         Reply whole{Reply::Outcome::data};
         for (bool first = true;; first = false) {
             XEvent event;
-            const bool arrived = waitFor(event, [this](const XEvent& candidate) {
+            const Shortfall arrived = waitFor(event, [this](const XEvent& candidate) {
                 return candidate.type == PropertyNotify && candidate.xproperty.window == m_window
                        && candidate.xproperty.atom == m_property && candidate.xproperty.state == PropertyNewValue;
             });
-            if (!arrived) {
-                return Reply{Reply::Outcome::timedOut};
+            if (arrived != Shortfall::none) {
+                return Reply::stopped(arrived);
             }
             const std::optional<Header> header = readHeader();
             if (!header) {
                 continue;
             }
             if (whole.bytes.size() + static_cast<qsizetype>(header->bytesLeft) > budget) {
-                return Reply{Reply::Outcome::tooLarge};
+                return Reply::stopped(Shortfall::tooLarge);
             }
             const Reply chunk = takeProperty(header->bytesLeft, true);
             XFlush(display);
@@ -243,10 +303,13 @@ private:
 
     std::unique_ptr<X11Connection> m_connection;
     SelectionLimits m_limits;
+    QuorCancellationToken m_token;
     Clock::time_point m_end;
     Atom m_selection = None;
     Atom m_property = None;
     Window m_window = None;
+    Window m_owner = None;
+    std::optional<qint64> m_ownerProcess;
 };
 
 QByteArray withoutTrailingNuls(QByteArray bytes)
@@ -264,31 +327,20 @@ QString decodeText(const Reply& reply)
     return reply.type == XA_STRING ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes);
 }
 
-QByteArray textAsUtf8(const Reply& reply)
-{
-    return reply.type == XA_STRING ? decodeText(reply).toUtf8() : withoutTrailingNuls(reply.bytes);
-}
-
 SelectionTextRead readTextNow(X11Selection selection, SelectionLimits limits)
 {
-    Conversation conversation(selection, limits);
+    Conversation conversation(selection, limits, {});
     if (!conversation.isOpen() || !conversation.hasOwner()) {
         return {};
     }
     for (const char* target : {"UTF8_STRING", "STRING"}) {
         const Reply reply = conversation.convert(conversation.connection().atom(target), limits.maximumBytes);
-        switch (reply.outcome) {
-        case Reply::Outcome::tooLarge:
-            return {SelectionTextRead::Outcome::tooLarge, {}};
-        case Reply::Outcome::timedOut:
-            return {};
-        case Reply::Outcome::refused:
-            continue;
-        case Reply::Outcome::data:
-            if (reply.format == 8) {
-                return {SelectionTextRead::Outcome::text, decodeText(reply)};
-            }
-            continue;
+        if (reply.outcome == Reply::Outcome::stopped) {
+            return reply.shortfall == Shortfall::tooLarge ? SelectionTextRead{SelectionTextRead::Outcome::tooLarge, {}}
+                                                          : SelectionTextRead{};
+        }
+        if (reply.outcome == Reply::Outcome::data && reply.format == 8) {
+            return {SelectionTextRead::Outcome::text, decodeText(reply)};
         }
     }
     return {};
@@ -299,18 +351,19 @@ struct Target {
     QByteArray name;
 };
 
-QList<Target> offeredTargets(Conversation& conversation, bool& answered)
+// The content targets the owner lists, in its order, each once. An owner that lists nothing may
+// still give text when asked.
+std::variant<QList<Target>, Shortfall> offeredTargets(Conversation& conversation)
 {
     X11Connection& connection = conversation.connection();
     const Reply reply = conversation.convert(connection.atom("TARGETS"), maximumTargetListBytes);
-    answered = reply.outcome != Reply::Outcome::timedOut && reply.outcome != Reply::Outcome::tooLarge;
+    if (reply.outcome == Reply::Outcome::stopped) {
+        return reply.shortfall;
+    }
     QList<Target> targets;
     if (reply.outcome != Reply::Outcome::data || reply.values.isEmpty()) {
-        // An owner that lists nothing may still give text when asked.
-        if (answered) {
-            for (const QByteArray& name : textTargets()) {
-                targets.append({connection.atom(name.constData()), name});
-            }
+        for (const QByteArray& name : ClipboardContent::plainTextNames()) {
+            targets.append({connection.atom(name.constData()), name});
         }
         return targets;
     }
@@ -324,7 +377,7 @@ QList<Target> offeredTargets(Conversation& conversation, bool& answered)
     const bool named = XGetAtomNames(connection.display(), atoms.data(), static_cast<int>(atoms.size()), names.data()) != 0;
     for (qsizetype index = 0; index < atoms.size(); ++index) {
         char* name = names[static_cast<std::size_t>(index)];
-        if (named && name != nullptr) {
+        if (named && name != nullptr && isContentTarget(QByteArray(name))) {
             targets.append({atoms[index], QByteArray(name)});
         }
         if (name != nullptr) {
@@ -334,69 +387,193 @@ QList<Target> offeredTargets(Conversation& conversation, bool& answered)
     return targets;
 }
 
-SelectionContentRead readContentNow(X11Selection selection, SelectionLimits limits)
-{
-    SelectionContentRead content;
-    Conversation conversation(selection, limits);
-    if (!conversation.isOpen()) {
-        content.complete = false;
-        return content;
+// Reads the owner's content one piece at a time, within one budget of bytes.
+class ContentReader {
+public:
+    ContentReader(Conversation& conversation, QList<Target> targets, qsizetype budget)
+        : m_conversation(conversation), m_targets(std::move(targets)), m_budget(budget)
+    {
     }
-    if (!conversation.hasOwner()) {
-        return content;
-    }
-    bool answered = false;
-    const QList<Target> targets = offeredTargets(conversation, answered);
-    if (!answered) {
-        content.complete = false;
-        return content;
-    }
-    QList<QByteArray> offered;
-    for (const Target& target : targets) {
-        offered.append(target.name);
-    }
-    qsizetype budget = limits.maximumBytes;
-    QSet<QString> taken;
-    for (const Target& target : targets) {
-        if (!isContentTarget(target.name)) {
-            continue;
+
+    SelectionContentRead read()
+    {
+        if (readText() && readPicture()) {
+            assemble();
         }
-        const bool isText = textTargets().contains(target.name);
-        const QString format = isText ? QStringLiteral("text/plain") : QString::fromLatin1(target.name);
-        if (taken.contains(format)) {
-            continue;
+        m_result.content.formats = m_formats;
+        return m_result;
+    }
+
+private:
+    const Target* find(const QByteArray& name) const
+    {
+        const auto found = std::find_if(m_targets.cbegin(), m_targets.cend(),
+                                        [&name](const Target& target) { return target.name == name; });
+        return found == m_targets.cend() ? nullptr : &*found;
+    }
+
+    // The bytes of one target in format 8; nothing when refused; false when the read has stopped.
+    bool take(const Target& target, std::optional<Reply>& taken)
+    {
+        Reply reply = m_conversation.convert(target.atom, m_budget);
+        if (reply.outcome == Reply::Outcome::stopped) {
+            m_result.shortfall = reply.shortfall;
+            return false;
         }
-        taken.insert(format);
-        // The text goes by its best name; the toolkit offers it under all of them again.
-        QList<Atom> attempts;
-        if (isText) {
-            for (const QByteArray& name : textTargets()) {
-                if (offered.contains(name)) {
-                    attempts.append(conversation.connection().atom(name.constData()));
-                }
-            }
-        } else {
-            attempts.append(target.atom);
+        if (reply.outcome == Reply::Outcome::data && reply.format == 8) {
+            m_budget -= reply.bytes.size();
+            taken = std::move(reply);
         }
-        for (const Atom attempt : attempts) {
-            const Reply reply = conversation.convert(attempt, budget);
-            if (reply.outcome == Reply::Outcome::timedOut || reply.outcome == Reply::Outcome::tooLarge) {
-                content.complete = false;
-                return content;
-            }
-            if (reply.outcome == Reply::Outcome::refused || reply.format == 32 || reply.format == 16) {
+        return true;
+    }
+
+    // Asks for the first of `names` the owner offers, then the next, until `use` takes a reply;
+    // false when the read has stopped.
+    template <typename Use>
+    bool takeFirstOf(const QList<QByteArray>& names, Use use)
+    {
+        for (const QByteArray& name : names) {
+            const Target* target = find(name);
+            if (target == nullptr) {
                 continue;
             }
-            const QByteArray bytes = isText ? textAsUtf8(reply) : reply.bytes;
-            content.entries.append({format, bytes});
-            budget -= reply.bytes.size();
-            break;
+            std::optional<Reply> reply;
+            if (!take(*target, reply)) {
+                return false;
+            }
+            if (reply && use(*target, *reply)) {
+                return true;
+            }
+        }
+        return true;
+    }
+
+    // The one text, by its best name: the plain names and the UTF-8 charset name.
+    bool readText()
+    {
+        QList<QByteArray> order{"UTF8_STRING"};
+        for (const Target& target : std::as_const(m_targets)) {
+            if (ClipboardContent::textCharset(QString::fromLatin1(target.name)).value_or(QByteArray()).toLower() == "utf-8") {
+                order.append(target.name);
+            }
+        }
+        order += {"STRING", "TEXT", "text/plain"};
+        return takeFirstOf(order, [this](const Target&, const Reply& reply) {
+            m_text = decodeText(reply);
+            return true;
+        });
+    }
+
+    // The one picture: the PNG (a toolkit image of its own process is served as one too), decoded
+    // here, off the caller's thread.
+    bool readPicture()
+    {
+        return takeFirstOf({"image/png", "application/x-qt-image"}, [this](const Target& target, const Reply& reply) {
+            m_read.insert(target.name, reply.bytes);
+            const QImage picture = ClipboardContent::decodePicture(reply.bytes);
+            if (picture.isNull()) {
+                return false;
+            }
+            m_result.content.picture = picture;
+            m_result.content.picturePNG = reply.bytes;
+            return true;
+        });
+    }
+
+    bool isText(const QString& name) const
+    {
+        return m_text && (ClipboardContent::plainTextNames().contains(name.toLatin1())
+                          || ClipboardContent::textCharset(name).has_value());
+    }
+
+    bool isMadeFromPicture(const QString& name) const
+    {
+        return !m_result.content.picture.isNull() && ClipboardContent::imageWriterFormat(name).has_value();
+    }
+
+    // Every offered format in the owner's order: the text's and the picture's made from them, the
+    // rest read now.
+    void assemble()
+    {
+        m_result.content.text = m_text.value_or(QString());
+        bool textListed = false;
+        for (const Target& target : std::as_const(m_targets)) {
+            const QString name = QString::fromLatin1(target.name);
+            if (isText(name)) {
+                const bool plain = ClipboardContent::plainTextNames().contains(target.name);
+                if (!plain || !std::exchange(textListed, true)) {
+                    m_formats.append({plain ? QStringLiteral("text/plain") : name, ClipboardContent::Source::text, {}});
+                }
+                continue;
+            }
+            if (ClipboardContent::plainTextNames().contains(target.name)) {
+                continue; // no text came under any of its names
+            }
+            if (isMadeFromPicture(name)) {
+                m_formats.append({name, ClipboardContent::Source::picture, {}});
+                continue;
+            }
+            std::optional<Reply> reply;
+            if (m_read.contains(target.name)) {
+                m_formats.append({name, ClipboardContent::Source::bytes, m_read.value(target.name)});
+                continue;
+            }
+            if (!take(target, reply)) {
+                return;
+            }
+            if (reply) {
+                m_formats.append({name, ClipboardContent::Source::bytes, reply->bytes});
+            }
         }
     }
-    return content;
+
+    Conversation& m_conversation;
+    QList<Target> m_targets;
+    qsizetype m_budget;
+    std::optional<QString> m_text;
+    // Targets already read whole.
+    QHash<QByteArray, QByteArray> m_read;
+    QList<ClipboardContent::Format> m_formats;
+    SelectionContentRead m_result;
+};
+
+SelectionContentRead readContentNow(X11Selection selection, SelectionLimits limits, QuorCancellationToken token)
+{
+    Conversation conversation(selection, limits, std::move(token));
+    if (!conversation.isOpen()) {
+        return {{}, Shortfall::noDisplay};
+    }
+    if (!conversation.hasOwner()) {
+        return {};
+    }
+    auto targets = offeredTargets(conversation);
+    if (const auto* stop = std::get_if<Shortfall>(&targets)) {
+        return {{}, *stop};
+    }
+    SelectionContentRead read =
+        ContentReader(conversation, std::get<QList<Target>>(std::move(targets)), limits.maximumBytes).read();
+    // Gathered from one owner: had it changed on the way, part would be another's.
+    if (read.isComplete() && limits.unwatchedIdle && !conversation.ownerUnchanged()) {
+        read.shortfall = Shortfall::ownerChanged;
+    }
+    return read;
 }
 
 } // namespace
+
+QString SelectionContentRead::describe(Shortfall shortfall)
+{
+    switch (shortfall) {
+    case Shortfall::none: return QStringLiteral("read whole");
+    case Shortfall::ownerSilent: return QStringLiteral("its owner stopped answering");
+    case Shortfall::tooLong: return QStringLiteral("reading it took longer than the bound of the whole read");
+    case Shortfall::tooLarge: return QStringLiteral("it is larger than the bound of the whole read");
+    case Shortfall::ownerChanged: return QStringLiteral("it changed while it was read");
+    case Shortfall::calledOff: return QStringLiteral("the read was called off");
+    case Shortfall::noDisplay: return QStringLiteral("the display could not be reached");
+    }
+    return {};
+}
 
 namespace SelectionTransfer {
 
@@ -405,9 +582,9 @@ QFuture<SelectionTextRead> readText(X11Selection selection, SelectionLimits limi
     return QtConcurrent::run([selection, limits] { return readTextNow(selection, limits); });
 }
 
-QFuture<SelectionContentRead> readContent(X11Selection selection, SelectionLimits limits)
+QFuture<SelectionContentRead> readContent(X11Selection selection, SelectionLimits limits, QuorCancellationToken token)
 {
-    return QtConcurrent::run([selection, limits] { return readContentNow(selection, limits); });
+    return QtConcurrent::run([selection, limits, token] { return readContentNow(selection, limits, token); });
 }
 
 } // namespace SelectionTransfer

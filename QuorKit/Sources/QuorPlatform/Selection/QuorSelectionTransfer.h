@@ -1,12 +1,14 @@
 #pragma once
 
+#include "QuorPlatform/Core/QuorCancellationToken.h"
+#include "QuorPlatform/Pasteboard/QuorClipboardContent.h"
+
 #include <QByteArray>
 #include <QFuture>
-#include <QList>
 #include <QString>
 
 #include <chrono>
-#include <utility>
+#include <optional>
 
 namespace quor::platform {
 
@@ -14,11 +16,18 @@ enum class X11Selection { primary, clipboard };
 
 // How long a read may take and how much it may bring.
 struct SelectionLimits {
-    // Longest wait for the owner's next answer (a reply or the next chunk of a long one).
+    // Longest silence of the owner: no reply, or no next chunk of a long one.
     std::chrono::milliseconds idle{1000};
     // Longest time for the whole read.
     std::chrono::milliseconds total{5000};
     qsizetype maximumBytes = 16 * 1024 * 1024;
+    // With a value the owner is watched. Its process, when this machine runs it, is looked at while
+    // it is silent: silence while it works (on a processor, waiting for one or for a disk) is no
+    // silence, so a large answer it is still making is waited for within `total`, and `idle` bounds
+    // only the silence of an owner that does nothing. An owner whose process cannot be looked at
+    // may be silent this long instead. The read ends at once when the selection gets another owner
+    // or none: what it was reading is gone.
+    std::optional<std::chrono::milliseconds> unwatchedIdle;
 };
 
 struct SelectionTextRead {
@@ -28,12 +37,16 @@ struct SelectionTextRead {
 };
 
 struct SelectionContentRead {
-    // Every format the owner offered with its bytes, empty ones included, in the order offered.
-    // The text formats make one "text/plain" entry in UTF-8, as the toolkit names them.
-    QList<std::pair<QString, QByteArray>> entries;
-    // False when the owner did not give every format within the limits: the entries are then only
-    // part of its content.
-    bool complete = true;
+    // Why a read brought less than the owner offered.
+    enum class Shortfall { none, ownerSilent, tooLong, tooLarge, ownerChanged, calledOff, noDisplay };
+
+    ClipboardContent content;
+    Shortfall shortfall = Shortfall::none;
+
+    // Every format the owner offered is in `content` (or was refused by it).
+    bool isComplete() const { return shortfall == Shortfall::none; }
+    // For the log.
+    static QString describe(Shortfall shortfall);
 };
 
 // Reads another client's selection on a worker thread with an X connection of its own, so neither
@@ -45,8 +58,11 @@ namespace SelectionTransfer {
 // The selection as text: UTF-8 when the owner offers it, else Latin-1. `none` when nobody owns the
 // selection, the owner offers no text or does not answer in time.
 QFuture<SelectionTextRead> readText(X11Selection selection, SelectionLimits limits);
-// Every format the owner offers, for putting the same content back later.
-QFuture<SelectionContentRead> readContent(X11Selection selection, SelectionLimits limits);
+// Every format the owner offers, for putting the same content back later, each piece read once:
+// one text for all the text encodings, one PNG (decoded here) for all the image encodings a
+// writer can make again, the bytes of every other format. A cancelled `token` ends the read.
+QFuture<SelectionContentRead> readContent(X11Selection selection, SelectionLimits limits,
+                                          QuorCancellationToken token = {});
 
 } // namespace SelectionTransfer
 

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace quor::platform {
+
+// What a clipboard offered, kept to be offered again: every format it listed, in its order, with
+// each piece of content kept once. The text is kept once for all the encodings it was offered in,
+// a picture once (as the PNG it was offered as, and decoded) for all its image encodings, which
+// are made again when asked for; every other format keeps the bytes its owner gave.
+struct ClipboardContent {
+    enum class Source { bytes, text, picture };
+
+    struct Format {
+        // As the owner named it, but the text's own X names (UTF8_STRING, STRING, TEXT) are the
+        // one "text/plain" the toolkit offers them under.
+        QString name;
+        Source source = Source::bytes;
+        // What the owner gave, for Source::bytes.
+        QByteArray bytes;
+
+        bool operator==(const Format& other) const = default;
+    };
+
+    QList<Format> formats;
+    // For Source::text.
+    QString text;
+    // For Source::picture: the picture decoded, and as the PNG it was offered as (empty when it
+    // was offered only as an image of this process).
+    QImage picture;
+    QByteArray picturePNG;
+
+    bool operator==(const ClipboardContent& other) const = default;
+
+    bool isEmpty() const { return formats.isEmpty(); }
+    QStringList names() const;
+    bool offers(const QString& name) const;
+    // The bytes of format `name`, made now for the text and image encodings; empty for a format
+    // not offered.
+    QByteArray bytes(const QString& name) const;
+
+    // The names under which owners offer plain text in one encoding the toolkit knows (the X
+    // atoms and the bare MIME type), best first.
+    static const QList<QByteArray>& plainTextNames();
+    // For "text/plain;charset=..." with a charset that can be written: the charset.
+    static std::optional<QByteArray> textCharset(const QString& name);
+    // The image writer format that makes format `name` ("png" for image/png and for the
+    // toolkit's own application/x-qt-image); nothing where no writer makes it.
+    static std::optional<QByteArray> imageWriterFormat(const QString& name);
+    // The picture in `bytes`, refused (null) beyond a size no screen comes near, or when it does
+    // not decode.
+    static QImage decodePicture(const QByteArray& bytes);
+    static QByteArray encodePicture(const QImage& picture, const QByteArray& writerFormat);
+};
+
+} // namespace quor::platform

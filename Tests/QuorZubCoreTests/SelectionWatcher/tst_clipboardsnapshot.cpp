@@ -1,0 +1,403 @@
+#include "Support/QuorTestProcesses.h"
+#include "Support/QuorTestSupport.h"
+
+#include "ClipboardTestContent.h"
+#include "X11TestDriver.h"
+
+#include "QuorPlatform/Pasteboard/QuorClipboard.h"
+#include "QuorPlatform/Pasteboard/QuorClipboardContent.h"
+#include "QuorPlatform/Workspace/QuorX11Workspace.h"
+#include "QuorZubCore/Services/SelectionWatcherService.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCryptographicHash>
+#include <QtTest>
+
+#include <memory>
+
+// What Replace keeps of the user's clipboard while it pastes, with real owners on the real display:
+// a picture copied in a toolkit that makes every encoding on request, a GTK-like owner of many
+// encodings, text in many encodings, and owners that answer slowly or stop answering.
+
+namespace {
+using namespace std::chrono_literals;
+using quor::platform::Clipboard;
+using quor::platform::ClipboardContent;
+
+// The snapshot of a 4K picture may take its owner seconds, and more on a loaded machine.
+constexpr auto replaceBound = 60s;
+
+// Every core busy, as by `yes > /dev/null` eight times, for as long as it lives.
+class CpuLoad {
+public:
+    explicit CpuLoad(int processes)
+    {
+        for (int index = 0; index < processes; ++index) {
+            auto process = std::make_unique<QProcess>();
+            quorEndWithThisProcess(*process);
+            process->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+            m_processes.push_back(std::move(process));
+        }
+    }
+    ~CpuLoad()
+    {
+        for (const std::unique_ptr<QProcess>& process : m_processes) {
+            process->kill();
+            process->waitForFinished();
+        }
+    }
+    CpuLoad(const CpuLoad&) = delete;
+    CpuLoad& operator=(const CpuLoad&) = delete;
+
+private:
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+// What another client reads from the clipboard, through xclip, while this process's event loop
+// runs (this process may be the owner).
+std::optional<QByteArray> readClipboard(const QString& target)
+{
+    QProcess xclip;
+    quorEndWithThisProcess(xclip);
+    xclip.start(QStringLiteral("xclip"),
+                {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"), target, QStringLiteral("-o")});
+    QByteArray out;
+    QObject::connect(&xclip, &QProcess::readyReadStandardOutput, [&] { out += xclip.readAllStandardOutput(); });
+    if (!quorWaitFor([&] { return xclip.state() == QProcess::NotRunning; }, 2 * quorPatience)) {
+        xclip.kill();
+        xclip.waitForFinished();
+        return std::nullopt;
+    }
+    out += xclip.readAllStandardOutput();
+    if (xclip.exitStatus() != QProcess::NormalExit || xclip.exitCode() != 0) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+QStringList offeredTargets()
+{
+    return QString::fromLatin1(readClipboard(QStringLiteral("TARGETS")).value_or(QByteArray()))
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList imageTargets(const QStringList& targets)
+{
+    QStringList images;
+    for (const QString& target : targets) {
+        if (target.startsWith(QLatin1String("image/"))) {
+            images.append(target);
+        }
+    }
+    return images;
+}
+
+
+
+QJsonArray keys(TestEditor& editor)
+{
+    return editor.command("keys").value(QStringLiteral("keys")).toArray();
+}
+} // namespace
+
+class ClipboardSnapshotTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_target = std::make_unique<TestEditor>(QStringList{QStringLiteral("--class"), QStringLiteral("QuorSnapshotTarget"),
+                                                            QStringLiteral("--no-primary"), QStringLiteral("--text"),
+                                                            QStringLiteral("alpha bravo"), QStringLiteral("--at"),
+                                                            QStringLiteral("60,120")});
+        m_pictures = std::make_unique<TestEditor>(QStringList{QStringLiteral("--class"), QStringLiteral("QuorPictureOwner"),
+                                                              QStringLiteral("--no-primary"), QStringLiteral("--text"),
+                                                              QStringLiteral("pictures"), QStringLiteral("--at"),
+                                                              QStringLiteral("60,420")});
+        m_owner = std::make_unique<TestEditor>(QStringList{}, QStringLiteral(QUOR_TEST_CLIPBOARD_OWNER_PATH));
+        QVERIFY(m_target->waitUntilReady());
+        QVERIFY(m_pictures->waitUntilReady());
+        QVERIFY(m_owner->waitUntilReady());
+        m_watcher = std::make_unique<SelectionWatcherService>();
+    }
+
+    // Qt's Copy Image offers one picture in 16 encodings, each encoded on request on the owner's
+    // own thread: the PNG of a 4K photo takes it seconds under load before its first byte. The
+    // snapshot reads that PNG once and makes every other encoding from it when asked.
+    void aPictureCopiedInAQtProgramIsKeptWhole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<bool>("readsEveryEncoding");
+        QTest::newRow("3840x2160 photo, 8-way load") << 3840 << 2160 << true << false;
+        QTest::newRow("1920x1080 photo, 8-way load") << 1920 << 1080 << true << true;
+        QTest::newRow("3840x2160 photo, alone") << 3840 << 2160 << false << false;
+    }
+
+    void aPictureCopiedInAQtProgramIsKeptWhole()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(bool, loaded);
+        QFETCH(bool, readsEveryEncoding);
+        const QJsonObject copied = ownedBy(*m_pictures, QByteArray("set-clipboard-picture %1 %2 photo")
+                                                            .replace("%1", QByteArray::number(width))
+                                                            .replace("%2", QByteArray::number(height)));
+        const QStringList offered = imageTargets(offeredTargets());
+        QVERIFY2(offered.size() >= 8, qPrintable(offered.join(u' ')));
+        // The encodings the owner's writers make of this picture (some make none of its size).
+        QSet<QString> made;
+        for (const QString& name : offered) {
+            if (readsEveryEncoding && !readClipboard(name).value_or(QByteArray()).isEmpty()) {
+                made.insert(name);
+            }
+        }
+        std::optional<CpuLoad> load;
+        if (loaded) {
+            load.emplace(8);
+        }
+        activate(*m_target);
+        QElapsedTimer clock;
+        clock.start();
+        const SelectionReplaceOutcome outcome = quorAwait(m_watcher->replaceSelection(QStringLiteral("NEW")), replaceBound);
+        qInfo("%dx%d photo%s: outcome in %lld ms", width, height, loaded ? " under an 8-way load" : "",
+              static_cast<long long>(clock.elapsed()));
+        // The user's clipboard comes back at the end of the wait for the target's fetch.
+        QUOR_TRY_VERIFY(!m_watcher->isReplacing());
+        load.reset();
+        QCOMPARE(outcome, SelectionReplaceOutcome::pasted);
+        const std::optional<QJsonObject> pasted = m_target->waitForEvent(QStringLiteral("pasted"), quorPatience);
+        QVERIFY(pasted.has_value());
+        QCOMPARE(pasted->value(QStringLiteral("text")).toString(), QStringLiteral("NEW"));
+
+        const QStringList after = offeredTargets();
+        for (const QString& name : offered) {
+            QVERIFY2(after.contains(name), qPrintable(name));
+        }
+        const QImage png = QImage::fromData(readClipboard(QStringLiteral("image/png")).value_or(QByteArray()), "PNG");
+        QCOMPARE(quorPictureDigest(png), copied.value(QStringLiteral("digest")).toString());
+        if (readsEveryEncoding) {
+            for (const QString& name : offered) {
+                QVERIFY2(readClipboard(name).value_or(QByteArray()).isEmpty() != made.contains(name), qPrintable(name));
+            }
+        }
+    }
+
+    // A GTK program offers a picture under many names of five encodings, each made on request.
+    // The PNG is read once; what a writer makes again (under any name of its type) is made from
+    // it, and the rest is read and kept byte for byte.
+    void aGtkLikePictureComesBackInEveryEncoding()
+    {
+        const QImage picture = quorPhotoLikePicture(200, 150);
+        const QJsonObject offered = ownedBy(*m_owner, "offer-pictures 200 150");
+        QCOMPARE(offered.value(QStringLiteral("digest")).toString(), quorPictureDigest(picture));
+        const QStringList names = imageTargets(offeredTargets()) + QStringList{QStringLiteral("application/ico"),
+                                                                              QStringLiteral("text/ico")};
+        m_owner->command("requests");
+        activate(*m_target);
+        QCOMPARE(quorAwait(m_watcher->replaceSelection(QStringLiteral("NEW")), replaceBound), SelectionReplaceOutcome::pasted);
+        // The user's clipboard comes back at the end of the wait for the target's fetch.
+        QUOR_TRY_VERIFY(!m_watcher->isReplacing());
+        const QJsonObject requests = m_owner->command("requests").value(QStringLiteral("counts")).toObject();
+        QCOMPARE(requests.value(QStringLiteral("image/png")).toInt(), 1);
+
+        const QStringList after = offeredTargets();
+        int made = 0;
+        int kept = 0;
+        for (const QString& name : names) {
+            QVERIFY2(after.contains(name), qPrintable(name));
+            const QByteArray bytes = readClipboard(name).value_or(QByteArray());
+            if (name == QLatin1String("image/png")) {
+                QCOMPARE(bytes, quorEncodedPicture(picture, "png"));
+            } else if (ClipboardContent::imageWriterFormat(name)) {
+                // Made here, not asked of the owner; the same picture.
+                ++made;
+                QCOMPARE(requests.value(name).toInt(), 0);
+                QCOMPARE(QImage::fromData(bytes).size(), picture.size());
+            } else {
+                // No writer knows the name (image/x-win-bitmap is an icon): read once, kept as it came.
+                ++kept;
+                QCOMPARE(requests.value(name).toInt(), 1);
+                QCOMPARE(bytes, quorEncodedPicture(picture, "ico"));
+            }
+        }
+        QVERIFY(made >= 10);
+        QVERIFY(kept >= 1);
+    }
+
+    // One text in many encodings beside HTML, an application's own format and an empty one: the
+    // text is read once, by its best name, and every other format byte for byte.
+    void textInManyEncodingsComesBackByteForByte()
+    {
+        const QString text = QStringLiteral("Çalışma: naïve ✓");
+        ownedBy(*m_owner, "offer-texts " + text.toUtf8().toBase64());
+        m_owner->command("requests");
+        activate(*m_target);
+        QCOMPARE(quorAwait(m_watcher->replaceSelection(QStringLiteral("NEW")), replaceBound), SelectionReplaceOutcome::pasted);
+        // The user's clipboard comes back at the end of the wait for the target's fetch.
+        QUOR_TRY_VERIFY(!m_watcher->isReplacing());
+        const QJsonObject requests = m_owner->command("requests").value(QStringLiteral("counts")).toObject();
+        QCOMPARE(requests, (QJsonObject{{QStringLiteral("UTF8_STRING"), 1},
+                                        {QStringLiteral("text/html"), 1},
+                                        {QStringLiteral("application/x-quor-app"), 1},
+                                        {QStringLiteral("application/x-quor-empty"), 1}}));
+        const QList<std::pair<QString, QByteArray>> expected{
+            {QStringLiteral("UTF8_STRING"), text.toUtf8()},
+            {QStringLiteral("text/plain;charset=utf-8"), text.toUtf8()},
+            {QStringLiteral("STRING"), text.toLatin1()},
+            {QStringLiteral("text/html"), QByteArrayLiteral("<p><b>User's</b> clip</p>")},
+            {QStringLiteral("application/x-quor-app"), QByteArray("\x00\x01\x02 app bytes \xff\x00", 15)},
+            {QStringLiteral("application/x-quor-empty"), QByteArray()},
+        };
+        const QStringList after = offeredTargets();
+        for (const auto& [name, bytes] : expected) {
+            QVERIFY2(after.contains(name), qPrintable(name));
+            QCOMPARE(readClipboard(name), std::optional<QByteArray>(bytes));
+        }
+        QVERIFY(after.contains(QStringLiteral("TEXT")));
+        QVERIFY(after.contains(QStringLiteral("text/plain")));
+    }
+
+    // Silence counts only while the owner does nothing: an owner still sending, or at work on its
+    // answer, is waited for; one that stops, or waits for nothing in particular, is not.
+    void ownersThatKeepAnsweringAreReadWhole_data()
+    {
+        QTest::addColumn<QByteArray>("beforeAnswer");
+        QTest::addColumn<QByteArray>("offer");
+        QTest::addColumn<qsizetype>("size");
+        QTest::addColumn<bool>("readWhole");
+        QTest::newRow("3 MB in 128 KiB chunks, 250 ms apart")
+            << QByteArray("none 0") << QByteArray("offer-big 3000000 131072 250") << qsizetype(3000000) << true;
+        QTest::newRow("at work 2.5 s before its first byte")
+            << QByteArray("busy 2500") << QByteArray("offer-big 400000 131072 0") << qsizetype(400000) << true;
+        QTest::newRow("idle 2.5 s before its first byte")
+            << QByteArray("sleep 2500") << QByteArray("offer-big 400000 131072 0") << qsizetype(400000) << false;
+        QTest::newRow("stopping half-way")
+            << QByteArray("none 0") << QByteArray("offer-big 3000000 131072 0 1500000") << qsizetype(3000000) << false;
+    }
+
+    void ownersThatKeepAnsweringAreReadWhole()
+    {
+        QFETCH(QByteArray, beforeAnswer);
+        QFETCH(QByteArray, offer);
+        QFETCH(qsizetype, size);
+        QFETCH(bool, readWhole);
+        ownedBy(*m_owner, offer);
+        m_owner->command("before-answer " + beforeAnswer);
+        const auto reset = qScopeGuard([this] { m_owner->command("before-answer none 0", 3 * quorPatience); });
+        activate(*m_target);
+        const SelectionReplaceOutcome outcome = quorAwait(m_watcher->replaceSelection(QStringLiteral("NEW")), replaceBound);
+        // The user's clipboard comes back at the end of the wait for the target's fetch.
+        QUOR_TRY_VERIFY(!m_watcher->isReplacing());
+        if (!readWhole) {
+            QCOMPARE(outcome, SelectionReplaceOutcome::clipboardUnreadable);
+            QCOMPARE(keys(*m_target), QJsonArray());
+            QVERIFY(m_owner->command("owns", 3 * quorPatience).value(QStringLiteral("owns")).toBool());
+            return;
+        }
+        QCOMPARE(outcome, SelectionReplaceOutcome::pasted);
+        QCOMPARE(keys(*m_target), QJsonArray{QStringLiteral("ctrl+v")});
+        m_owner->command("before-answer none 0");
+        const std::optional<QByteArray> after = readClipboard(QStringLiteral("application/x-quor-big"));
+        QVERIFY(after.has_value());
+        QCOMPARE(after->size(), size);
+        QVERIFY(*after == quorBigContent(size));
+    }
+
+    // Another program takes the clipboard over while it is read (a clipboard manager may, with
+    // every copy): what is read is the new owner's, whole.
+    void aClipboardTakenOverWhileReadIsReadFromItsNewOwner()
+    {
+        ownedBy(*m_owner, "offer-big 2000000 131072 300");
+        activate(*m_target);
+        while (m_owner->waitForEvent(QStringLiteral("serving"), 0ms)) {
+        }
+        auto replacing = m_watcher->replaceSelection(QStringLiteral("NEW"));
+        QVERIFY(m_owner->waitForEvent(QStringLiteral("serving"), quorPatience));
+        const QString taken = QStringLiteral("taken over");
+        m_pictures->command("set-clipboard-text " + taken.toUtf8().toBase64());
+        QCOMPARE(quorAwait(std::move(replacing), replaceBound), SelectionReplaceOutcome::pasted);
+        // The user's clipboard comes back at the end of the wait for the target's fetch.
+        QUOR_TRY_VERIFY(!m_watcher->isReplacing());
+        QCOMPARE(keys(*m_target), QJsonArray{QStringLiteral("ctrl+v")});
+        QCOMPARE(readClipboard(QStringLiteral("UTF8_STRING")), std::optional<QByteArray>(taken.toUtf8()));
+        QVERIFY(!offeredTargets().contains(QStringLiteral("application/x-quor-big")));
+    }
+
+    // The user calls the replacement off while an owner at work still makes its answer: the read
+    // ends at once, and nothing is sent or taken.
+    void callingOffEndsAReadUnderWay()
+    {
+        ownedBy(*m_owner, "offer-big 1000 1000 0");
+        m_owner->command("before-answer busy 8000");
+        activate(*m_target);
+        const QuorCancellationToken callOff;
+        QTimer::singleShot(500, [callOff] { callOff.cancel(); });
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(quorAwait(m_watcher->replaceSelection(QStringLiteral("NEW"), callOff), replaceBound),
+                 SelectionReplaceOutcome::calledOff);
+        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(keys(*m_target), QJsonArray());
+        QVERIFY(m_owner->command("owns", 3 * quorPatience).value(QStringLiteral("owns")).toBool());
+        m_owner->command("before-answer none 0", 3 * quorPatience);
+    }
+
+    // A picture this process copied (a QR code) is at hand as a picture, with no bytes of its own
+    // in any encoding: it is kept as that picture.
+    void aPictureThisProcessCopiedIsKept()
+    {
+        const QImage picture = quorPhotoLikePicture(120, 90, 7);
+        QGuiApplication::clipboard()->setImage(picture);
+        QVERIFY(QGuiApplication::clipboard()->ownsClipboard());
+        activate(*m_target);
+        QCOMPARE(quorAwait(m_watcher->replaceSelection(QStringLiteral("NEW")), replaceBound), SelectionReplaceOutcome::pasted);
+        // The user's clipboard comes back at the end of the wait for the target's fetch.
+        QUOR_TRY_VERIFY(!m_watcher->isReplacing());
+        QCOMPARE(quorPictureDigest(QGuiApplication::clipboard()->image()), quorPictureDigest(picture));
+        const QImage png = QImage::fromData(readClipboard(QStringLiteral("image/png")).value_or(QByteArray()), "PNG");
+        QCOMPARE(quorPictureDigest(png), quorPictureDigest(picture));
+    }
+
+    void cleanupTestCase()
+    {
+        m_watcher.reset();
+        m_owner.reset();
+        m_pictures.reset();
+        m_target.reset();
+    }
+
+private:
+    // Runs `command` in `owner` and waits until this process has heard that the clipboard has a new
+    // owner.
+    QJsonObject ownedBy(TestEditor& owner, const QByteArray& command)
+    {
+        const qint64 before = Clipboard::shared().changeCount();
+        const QJsonObject reply = owner.command(command, 3 * quorPatience);
+        [&] { QUOR_TRY_VERIFY(Clipboard::shared().changeCount() > before); }();
+        return reply;
+    }
+
+    void activate(TestEditor& editor)
+    {
+        editor.command("activate");
+        QUOR_TRY_COMPARE(frontmostPid(), editor.pid());
+        editor.command("clear-keys");
+    }
+
+    static qint64 frontmostPid()
+    {
+        const auto frontmost = quor::platform::X11Workspace::frontmostApplication();
+        return frontmost ? frontmost->processIdentifier : 0;
+    }
+
+    std::unique_ptr<TestEditor> m_target;
+    std::unique_ptr<TestEditor> m_pictures;
+    std::unique_ptr<TestEditor> m_owner;
+    std::unique_ptr<SelectionWatcherService> m_watcher;
+};
+
+QUOR_TEST_MAIN(ClipboardSnapshotTest)
+#include "tst_clipboardsnapshot.moc"
