@@ -91,8 +91,7 @@ public:
 
     std::optional<QString> toastMessage() const override { return m_toast; }
     bool toastIsError() const override { return m_toastIsError; }
-    void setToastHovered(bool hovered) override { m_toastHovered = hovered; }
-    bool toastHovered() const { return m_toastHovered; }
+    void setToastHovered(bool /*hovered*/) override {}
     void clearToast()
     {
         if (m_toast) {
@@ -364,7 +363,6 @@ private:
     bool m_capturing = false;
     std::optional<QString> m_toast;
     bool m_toastIsError = false;
-    bool m_toastHovered = false;
     bool m_sheet = false;
     std::optional<ZubStudioScrollPosition> m_keptScroll;
     bool m_accessibility = false;
