@@ -42,7 +42,8 @@ protected:
 private:
     enum class Closing { unasked, byEscape, handedBack, byLeaving };
 
-    // The click that opened it may take the focus away once; whether a lost focus is that.
+    // The click that opened it may take the focus away as its button goes up; whether a lost focus
+    // is that click's doing.
     void beginOpeningClick();
     void endOpeningClick();
     bool focusLostToOpeningClick();
