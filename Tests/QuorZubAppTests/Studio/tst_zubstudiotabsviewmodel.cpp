@@ -172,9 +172,9 @@ private slots:
         QVERIFY(!quorWaitFor([&] { return !vm->toastMessage().has_value(); }, time + std::chrono::seconds(1)));
         QCOMPARE(view.toastBanner(), banner.data());
 
-        QTest::mouseMove(&view, away);
         QElapsedTimer left;
         left.start();
+        QTest::mouseMove(&view, away);
         QUOR_TRY_VERIFY(!vm->toastMessage().has_value());
         QVERIFY2(left.elapsed() >= time.count(), qPrintable(QString::number(left.elapsed())));
         QUOR_TRY_VERIFY(view.toastBanner() == nullptr);
