@@ -91,6 +91,9 @@ public:
 
     virtual std::optional<QString> toastMessage() const = 0;
     virtual bool toastIsError() const = 0;
+    // The pointer rests on the shown toast (true) or has left it (false): a toast stays while it
+    // rests there and goes its whole time after the pointer has left.
+    virtual void setToastHovered(bool hovered) = 0;
     virtual bool isVersionLogsSheetPresented() const = 0;
     virtual void setVersionLogsSheetPresented(bool presented) = 0;
     // Where the shown tab was scrolled when the studio window closed: the window is built afresh

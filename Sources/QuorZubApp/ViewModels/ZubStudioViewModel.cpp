@@ -11,6 +11,7 @@
 #include "QuorKit/Utilities/QuorNotificationCenter.h"
 #include "QuorKit/Windowing/QuorAppActivationDelegate.h"
 #include "QuorPlatform/Core/QuorError.h"
+#include "QuorZubApp/ViewModels/ZubToastTiming.h"
 #include "QuorZubApp/Views/ZubFloatingBarController.h"
 #include "QuorZubApp/Views/ZubFloatingBarState.h"
 
@@ -236,18 +237,39 @@ void ZubStudioViewModel::showToast(const QString& message, bool isError)
     m_toastTask.cancel();
     m_toastMessage = message;
     m_toastIsError = isError;
+    // A new toast has its own time; the pointer rests on it only once its banner says so.
+    m_toastHovered = false;
     emit changed();
     emit toastRaised(message, isError);
-    const QPointer<ZubStudioViewModel> self(this);
-    m_toastTask.start([self](QuorCancellationToken token) { return clearToastLater(self, token); });
+    startToastTimer();
 }
 
-QCoro::Task<> ZubStudioViewModel::clearToastLater(QPointer<ZubStudioViewModel> self, QuorCancellationToken token)
+void ZubStudioViewModel::setToastHovered(bool hovered)
+{
+    if (hovered == m_toastHovered) {
+        return;
+    }
+    m_toastHovered = hovered;
+    m_toastTask.cancel();
+    if (!hovered && m_toastMessage) {
+        startToastTimer();
+    }
+}
+
+void ZubStudioViewModel::startToastTimer()
+{
+    const QPointer<ZubStudioViewModel> self(this);
+    const std::chrono::milliseconds after = ZubToastTiming::duration(*m_toastMessage);
+    m_toastTask.start([self, after](QuorCancellationToken token) { return clearToastLater(self, after, token); });
+}
+
+QCoro::Task<> ZubStudioViewModel::clearToastLater(QPointer<ZubStudioViewModel> self, std::chrono::milliseconds after,
+                                                  QuorCancellationToken token)
 {
     try {
-        co_await quorSleep(toastDuration, token);
+        co_await quorSleep(after, token);
     } catch (const QuorCancelledError&) {
-        // Replaced by a newer toast, which clears itself.
+        // Replaced by a newer toast, which clears itself, or held by the pointer.
     }
     if (self && !token.isCancelled() && self->m_toastMessage) {
         self->m_toastMessage.reset();

@@ -45,7 +45,6 @@ class ZubStudioViewModel : public ZubStudioModel {
     Q_OBJECT
 public:
     static constexpr qsizetype historyLimit = 250;
-    static constexpr std::chrono::milliseconds toastDuration{2800};
     static constexpr std::chrono::milliseconds sourceActivationDelay{70};
 
     // `storeDirectory` is for tests; the application keeps its files in the default folder.
@@ -95,6 +94,7 @@ public:
     }
     std::optional<QString> toastMessage() const override { return m_toastMessage; }
     bool toastIsError() const override { return m_toastIsError; }
+    void setToastHovered(bool hovered) override;
 
     std::shared_ptr<QuorAppLogger> logger() const override { return m_logger; }
     ZubFloatingBarController* floatingBarController() const { return m_floatingBarController; }
@@ -219,7 +219,10 @@ private:
     static QCoro::Task<> runAction(QPointer<ZubStudioViewModel> self, ZubActionDefinition action, QString text,
                                    ZubConfig config, QuorLanguage language, QuorCancellationToken token,
                                    FinishAction finish);
-    static QCoro::Task<> clearToastLater(QPointer<ZubStudioViewModel> self, QuorCancellationToken token);
+    // Clears the toast once its reading time is over.
+    void startToastTimer();
+    static QCoro::Task<> clearToastLater(QPointer<ZubStudioViewModel> self, std::chrono::milliseconds after,
+                                         QuorCancellationToken token);
     static QCoro::Task<> runManualTrigger(QPointer<ZubStudioViewModel> self, QPoint mouseLocation);
     static QCoro::Task<> runReplace(QPointer<ZubStudioViewModel> self, QString text,
                                     std::optional<ZubStudioEnvironment::Application> sourceApp,
@@ -266,6 +269,8 @@ private:
     bool m_isVersionLogsSheetPresented = false;
     std::optional<QString> m_toastMessage;
     bool m_toastIsError = false;
+    // The pointer rests on the toast, which stays until it leaves.
+    bool m_toastHovered = false;
     std::optional<ZubStudioScrollPosition> m_keptScrollPosition;
 
     // Private

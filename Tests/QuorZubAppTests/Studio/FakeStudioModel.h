@@ -91,6 +91,7 @@ public:
 
     std::optional<QString> toastMessage() const override { return m_toast; }
     bool toastIsError() const override { return m_toastIsError; }
+    void setToastHovered(bool /*hovered*/) override {}
     void clearToast()
     {
         if (m_toast) {

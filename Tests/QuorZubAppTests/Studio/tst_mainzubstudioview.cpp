@@ -259,10 +259,16 @@ private slots:
         QCOMPARE(frame.bottom() + 1, view.height() - 22);
         QVERIFY(std::abs(frame.center().x() - view.width() / 2) <= 1);
 
-        // A message longer than the window is wide shows whole, on more lines, inside the window.
-        const QString failure = ZubStudioViewModel::configSaveFailureMessage(
-            EACCES, QStringLiteral("/home/someone/.local/share/Tallowmer/QuorZub"), QuorLanguage::en);
-        QVERIFY(QuorToastBanner::layout(failure).size.width() > view.width() - 40);
+        // A message longer than the window is wide shows whole, on more lines, inside the window. It
+        // names a folder deep enough to be that long in whatever font the desktop draws it.
+        QString folder = QStringLiteral("/home/someone/.local/share/Tallowmer/QuorZub");
+        const auto failureIn = [](const QString& folder) {
+            return ZubStudioViewModel::configSaveFailureMessage(EACCES, folder, QuorLanguage::en);
+        };
+        while (QuorToastBanner::layout(failureIn(folder)).size.width() <= view.width() - 40) {
+            folder.prepend(QStringLiteral("/projects"));
+        }
+        const QString failure = failureIn(folder);
         model.showToast(failure, true);
         const QRect wrapped = view.toastBanner()->geometry();
         QVERIFY(wrapped.left() >= 20 && wrapped.right() < view.width() - 20);

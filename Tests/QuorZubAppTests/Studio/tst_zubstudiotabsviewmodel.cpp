@@ -1,7 +1,10 @@
 #include "../StudioViewModel/FakeStudioEnvironment.h"
 
 #include "QuorKit/Design/QuorMenuPicker.h"
+#include "QuorKit/Design/QuorToastBanner.h"
 #include "QuorZubApp/ViewModels/ZubStudioViewModel.h"
+#include "QuorZubApp/ViewModels/ZubToastTiming.h"
+#include "QuorZubApp/Views/Studio/MainZubStudioView.h"
 #include "QuorZubApp/Views/Studio/ZubActionsView.h"
 #include "QuorZubApp/Views/Studio/ZubHistoryView.h"
 #include "QuorZubApp/Views/Studio/ZubSettingsView.h"
@@ -10,12 +13,14 @@
 #include "Support/QuorTestSupport.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -142,6 +147,37 @@ private slots:
         QCOMPARE(config.hideDelaySeconds, 11.0);
         QVERIFY(!config.autoShowOnSelection);
         QVERIFY(config.excludedBundleIDs.contains(QStringLiteral("org.kde.kate")));
+    }
+
+    // A toast stays while the pointer rests on it, past its time, and goes its whole time after the
+    // pointer has left.
+    void aToastStaysWhileThePointerRestsOnIt()
+    {
+        const std::unique_ptr<ZubStudioViewModel> vm = makeViewModel();
+        MainZubStudioView view(*vm, Qt::magenta);
+        view.resize(1160, 740);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QPoint away(view.width() / 2, view.height() / 2);
+        QTest::mouseMove(&view, away);
+        const QString message = QStringLiteral("Copied to clipboard.");
+        vm->showToast(message, false);
+        const QPointer<QuorToastBanner> banner = view.toastBanner();
+        QVERIFY(banner);
+        // In place once it has slid in.
+        const int restingTop = view.height() - 22 - banner->height();
+        QUOR_TRY_COMPARE(banner->y(), restingTop);
+        QTest::mouseMove(&view, banner->geometry().center());
+        const std::chrono::milliseconds time = ZubToastTiming::duration(message);
+        QVERIFY(!quorWaitFor([&] { return !vm->toastMessage().has_value(); }, time + std::chrono::seconds(1)));
+        QCOMPARE(view.toastBanner(), banner.data());
+
+        QElapsedTimer left;
+        left.start();
+        QTest::mouseMove(&view, away);
+        QUOR_TRY_VERIFY(!vm->toastMessage().has_value());
+        QVERIFY2(left.elapsed() >= time.count(), qPrintable(QString::number(left.elapsed())));
+        QUOR_TRY_VERIFY(view.toastBanner() == nullptr);
     }
 };
 

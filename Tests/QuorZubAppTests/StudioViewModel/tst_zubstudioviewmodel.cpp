@@ -5,6 +5,7 @@
 #include "QuorKit/Utilities/QuorNotificationCenter.h"
 #include "QuorKit/Windowing/QuorAppActivationDelegate.h"
 #include "QuorZubApp/ViewModels/ZubStudioViewModel.h"
+#include "QuorZubApp/ViewModels/ZubToastTiming.h"
 #include "QuorZubApp/Views/ZubFloatingBarController.h"
 #include "QuorZubApp/Views/ZubFloatingBarState.h"
 #include "QuorZubCore/Services/ZubConfigStore.h"
@@ -223,9 +224,50 @@ private slots:
         // The first toast's timer ends 1.3 s from here; the second stays its own 2.8 s all the same,
         // and not much longer in the time this thread ran, however long a busy machine held it.
         QUOR_TRY_VERIFY(!m_vm->toastMessage().has_value());
-        QVERIFY2(shown.elapsed() >= ZubStudioViewModel::toastDuration.count(), qPrintable(QString::number(shown.elapsed())));
+        QVERIFY2(shown.elapsed() >= ZubToastTiming::shortest.count(), qPrintable(QString::number(shown.elapsed())));
         QVERIFY2(held.elapsedMs() < 4100, qPrintable(QString::number(held.elapsedMs())));
         QVERIFY(!m_vm->toastIsError());
+    }
+
+    // A toast stays long enough to read: a short one its shortest time, a longer one longer with each
+    // word, in any script, up to a ceiling.
+    void toastsStayLongEnoughToRead_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<qsizetype>("words");
+        QTest::addColumn<qint64>("ms");
+        QTest::newRow("empty") << QString() << qsizetype(0) << qint64(2800);
+        QTest::newRow("short") << QStringLiteral("Copied to clipboard.") << qsizetype(3) << qint64(2800);
+        QTest::newRow("symbols and a shortcut are not words")
+            << QStringLiteral("Auto-Zub paused (Ctrl+Alt+A manual trigger still active) — 4250 + 20% → ✓")
+            << qsizetype(12) << qint64(2800);
+        QTest::newRow("one word more") << QStringLiteral("One two three four five six seven eight nine ten eleven twelve "
+                                                         "thirteen.")
+                                       << qsizetype(13) << qint64(3100);
+        QTest::newRow("a folder's parts are read as words")
+            << QStringLiteral("Your settings could not be saved: the folder /home/someone/.local/share/Tallowmer/QuorZub "
+                              "cannot be written.")
+            << qsizetype(17) << qint64(4300);
+        QTest::newRow("Turkish letters and suffixes after an apostrophe")
+            << QStringLiteral("Değişiklik QuorZub'un klasörüne yazılamadı; ayarlar QuorZub kapanana dek geçerli kalır, "
+                              "bir sonraki değişiklik yeniden dener ve sonucu size söyler.")
+            << qsizetype(19) << qint64(4900);
+        QTest::newRow("forty words")
+            << QStringLiteral("Nothing was pasted: what you had copied could not be read in time, so the text in the "
+                              "other application stays as it was. Copy it again and try once more, or paste it by hand "
+                              "with its own keys.")
+            << qsizetype(40) << qint64(11200);
+        QTest::newRow("a ceiling however long") << QStringLiteral("word ").repeated(500) << qsizetype(500)
+                                                << qint64(12000);
+    }
+
+    void toastsStayLongEnoughToRead()
+    {
+        QFETCH(QString, message);
+        QFETCH(qsizetype, words);
+        QFETCH(qint64, ms);
+        QCOMPARE(ZubToastTiming::wordCount(message), words);
+        QCOMPARE(ZubToastTiming::duration(message).count(), ms);
     }
 
     void autoShowSwitchStartsAndStopsTheWatcherOnce()

@@ -1,6 +1,7 @@
 #include "QuorKit/Design/QuorPopoverWindow.h"
 
 #include "QuorKit/Design/QuorKeyboardReach.h"
+#include "QuorPlatform/Workspace/QuorX11Workspace.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -13,9 +14,12 @@
 namespace {
 // A click on the opening control that closed the popover (as a click outside it) must not reopen it.
 constexpr qint64 kReopenGuardMs = 250;
-// How long after the popover opened a lost focus is still the opening click's doing: that click
-// may hand the focus back to the window it came from once the button goes up.
-constexpr qint64 kFocusGraceMs = 600;
+// The opening click may hand the focus back to the window it came from once the button goes up
+// (a panel or a shell that holds the press); the popover takes it back. Which click and which
+// window decide that a lost focus is that click's doing (see focusLostToOpeningClick()); this only
+// bounds how long after opening a return of the focus without any input (a window that activates
+// itself) is still taken for it.
+constexpr qint64 kOpeningClickBoundMs = 2000;
 // How long a window closing by Escape waits for the window manager to give the focus back to the
 // popover it was opened from before it goes all the same.
 constexpr int kHandBackMs = 1000;
@@ -118,12 +122,13 @@ bool QuorPopoverWindow::event(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::Show:
-        m_focusGrace.start();
         m_closing = Closing::unasked;
+        beginOpeningClick();
         break;
     case QEvent::Hide: {
         // After the window is unmapped, so that what follows reaches the window manager after it.
         const Closing how = std::exchange(m_closing, Closing::unasked);
+        endOpeningClick();
         m_awaitingFocus = false;
         m_focusDeadline.stop();
         m_handBackDeadline.stop();
@@ -157,10 +162,10 @@ bool QuorPopoverWindow::event(QEvent* event)
             // A window opened from inside it that takes the focus is not the user leaving either;
             // and the opening click is over by then.
             if (opensFrom(QApplication::activeWindow(), this)) {
-                m_focusGrace.invalidate();
+                endOpeningClick();
                 break;
             }
-            if (m_focusGrace.isValid() && m_focusGrace.elapsed() < kFocusGraceMs) {
+            if (focusLostToOpeningClick()) {
                 QTimer::singleShot(0, this, [this] { activateWindow(); });
             } else {
                 leave();
@@ -171,6 +176,39 @@ bool QuorPopoverWindow::event(QEvent* event)
         break;
     }
     return QWidget::event(event);
+}
+
+void QuorPopoverWindow::beginOpeningClick()
+{
+    m_openedAt.start();
+    // Where the focus was as it opened: the window the input focus was in, and the one the window
+    // manager names active, which a shell may keep naming while it holds the press of a click on
+    // its panel.
+    const quor::platform::X11Workspace::FocusedWindows focus = quor::platform::X11Workspace::inputFocus();
+    m_focusedAsOpened = {focus.topLevel, quor::platform::X11Workspace::activeWindow().value_or(0)};
+    m_pressWatch.start();
+}
+
+void QuorPopoverWindow::endOpeningClick()
+{
+    m_openedAt.invalidate();
+    m_pressWatch.stop();
+}
+
+bool QuorPopoverWindow::focusLostToOpeningClick()
+{
+    if (!m_openedAt.isValid() || m_openedAt.elapsed() >= kOpeningClickBoundMs) {
+        return false;
+    }
+    // A button pressed since it opened is a later click, wherever it went, and a key pressed is
+    // the user at work (a switch of windows from the keyboard): the focus goes with them.
+    if (m_pressWatch.pressedSinceStart()) {
+        return false;
+    }
+    // Without them, only the window it came from (or none) getting the focus back is the opening
+    // click's doing; any other window taking it is that window's own doing.
+    const unsigned long now = quor::platform::X11Workspace::inputFocus().topLevel;
+    return now == 0 || m_focusedAsOpened.contains(now);
 }
 
 void QuorPopoverWindow::leave()

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "QuorPlatform/MouseMonitor/QuorPressWatch.h"
+
 #include <QElapsedTimer>
+#include <QList>
 #include <QTimer>
 #include <QWidget>
 
@@ -13,7 +16,9 @@
 // window leaves both. Escape hands the keyboard back to the control it was opened from, and a
 // popover that gets it back is the user's again at once: turning elsewhere then leaves it. Closed
 // in any other way (the window manager), it leaves the popover it came from too unless the focus
-// comes back there.
+// comes back there. The click that opened it may hand the focus back to the window that had it as
+// the button goes up: that is not the user leaving, and it takes the focus back; but any click
+// after it, anywhere, goes where it went.
 class QuorPopoverWindow : public QWidget {
     Q_OBJECT
 public:
@@ -37,6 +42,11 @@ protected:
 private:
     enum class Closing { unasked, byEscape, handedBack, byLeaving };
 
+    // The click that opened it may take the focus away as its button goes up; whether a lost focus
+    // is that click's doing.
+    void beginOpeningClick();
+    void endOpeningClick();
+    bool focusLostToOpeningClick();
     void leave();
     // Escape: goes, and hands the focus back to the control it was opened from (first, when that
     // is in a popover).
@@ -49,7 +59,10 @@ private:
     void awaitFocus(QWidget* opener, bool asked);
     void followFocus();
 
-    QElapsedTimer m_focusGrace;
+    // Since it opened, until the opening click is over (a window opened from it took the focus).
+    QElapsedTimer m_openedAt;
+    QList<unsigned long> m_focusedAsOpened;
+    quor::platform::PressWatch m_pressWatch;
     QElapsedTimer m_sinceLeft;
     Closing m_closing = Closing::unasked;
     bool m_awaitingFocus = false;

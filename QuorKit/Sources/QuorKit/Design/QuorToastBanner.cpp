@@ -105,6 +105,18 @@ QSize QuorToastBanner::sizeHint() const
     return layout(m_message, m_maximumWidth).size;
 }
 
+void QuorToastBanner::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    emit hoveredChanged(true);
+}
+
+void QuorToastBanner::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    emit hoveredChanged(false);
+}
+
 void QuorToastBanner::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);

@@ -12,7 +12,8 @@
 // A dark capsule with a status icon and a message, which assistive technology meets as a
 // notification named by the message. A message wider than the room its owner gives it wraps to
 // more lines, and the capsule becomes a rectangle with the capsule's rounded ends; nothing of the
-// message is cut. It neither times out nor animates; its owner shows and removes it.
+// message is cut. It neither times out nor animates; its owner shows and removes it, and hears
+// when the pointer comes to rest on it and leaves it.
 class QuorToastBanner : public QWidget {
     Q_OBJECT
 public:
@@ -46,8 +47,13 @@ public:
     void setMaximumBannerWidth(int width);
     QSize sizeHint() const override;
 
+signals:
+    void hoveredChanged(bool hovered);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     QString m_message;

@@ -2,6 +2,7 @@
 
 #include "QuorKit/Cloud/QuorAIClient.h"
 #include "QuorKit/Cloud/QuorBrowserHandOff.h"
+#include "QuorKit/Design/QuorFonts.h"
 #include "QuorKit/Design/QuorGlassTokens.h"
 #include "QuorKit/Design/QuorLabels.h"
 #include "QuorKit/Design/QuorStyledButton.h"
@@ -14,6 +15,7 @@
 #include "Support/QuorFakeLauncher.h"
 
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -163,8 +165,12 @@ private slots:
     // The e-mail gives way in its middle, and the held credits stand right after it.
     void emailRow()
     {
-        for (const QString& email : {QStringLiteral("ada@example.com"),
-                                     QStringLiteral("a.rather.long.mailbox.name@a-much-longer-example-domain.example.org")}) {
+        // Wider than the wallet in whatever font the desktop draws it.
+        QString longEmail = QStringLiteral("a.rather.long.mailbox.name@a-much-longer-example-domain.example.org");
+        while (QFontMetricsF(QuorFonts::system(11.5)).horizontalAdvance(longEmail) <= QuorCreditsWalletPopover::panelWidth) {
+            longEmail.prepend(QStringLiteral("long."));
+        }
+        for (const QString& email : {QStringLiteral("ada@example.com"), longEmail}) {
             ServedCredits credits;
             QVERIFY(credits.started);
             credits.signIn(profileJson(12'340'000, 5'000, 10'000, email));
@@ -178,6 +184,7 @@ private slots:
             const int textEnd = mail->x() + qCeil(QFontMetricsF(mail->font()).horizontalAdvance(shown));
             // A text shortened to whole letters ends a little short of its label.
             QVERIFY2(held->x() - textEnd <= 24, qPrintable(QStringLiteral("held %1 points after the e-mail").arg(held->x() - textEnd)));
+            QCOMPARE(shown != email, email == longEmail);
             if (shown != email) {
                 QVERIFY2(shown.startsWith(email.left(4)) && shown.endsWith(email.right(4)) && shown.contains(QChar(0x2026)),
                          qPrintable(shown));

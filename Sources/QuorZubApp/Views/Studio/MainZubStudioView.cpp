@@ -130,6 +130,7 @@ MainZubStudioView::MainZubStudioView(ZubStudioModel& model, const QColor& accent
 
 MainZubStudioView::~MainZubStudioView()
 {
+    reportToastHovered(false);
     delete m_sheet;
 }
 
@@ -390,6 +391,8 @@ void MainZubStudioView::syncToast()
     }
     m_shownToast = message;
     m_shownToastIsError = isError;
+    // The model starts a new toast's time afresh; the pointer rests on it only once its banner says so.
+    m_toastHovered = false;
     const bool animate = QuorAnimation::enabled();
     if (m_toast) {
         QuorToastBanner* old = m_toast;
@@ -408,6 +411,13 @@ void MainZubStudioView::syncToast()
     }
     m_toast = new QuorToastBanner(*message, isError, this);
     m_toast->setObjectName(QStringLiteral("toast"));
+    // While the pointer rests on it, it stays: the reader may still be reading.
+    const QPointer<QuorToastBanner> shown(m_toast);
+    connect(m_toast, &QuorToastBanner::hoveredChanged, this, [this, shown](bool hovered) {
+        if (shown == m_toast) {
+            reportToastHovered(hovered);
+        }
+    });
     placeToast();
     m_toast->show();
     m_toast->raise();
@@ -421,6 +431,14 @@ void MainZubStudioView::syncToast()
             }
         });
         group->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+}
+
+void MainZubStudioView::reportToastHovered(bool hovered)
+{
+    if (hovered != m_toastHovered) {
+        m_toastHovered = hovered;
+        m_model.setToastHovered(hovered);
     }
 }
 
@@ -471,6 +489,13 @@ void MainZubStudioView::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
     QuorGroundBackground::paint(painter, QRectF(rect()), QuorProductPalette::deepCoral);
+}
+
+void MainZubStudioView::hideEvent(QHideEvent* event)
+{
+    // A window that closes under the pointer may never hear it leave.
+    reportToastHovered(false);
+    QWidget::hideEvent(event);
 }
 
 void MainZubStudioView::resizeEvent(QResizeEvent* event)

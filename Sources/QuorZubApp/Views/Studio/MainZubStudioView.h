@@ -47,6 +47,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QWidget* buildHeader();
@@ -56,6 +57,8 @@ private:
     void syncToast();
     void syncSheet();
     void placeToast();
+    // Tells the model where the pointer is, once per change.
+    void reportToastHovered(bool hovered);
     // Shows or leaves out the header's details for the view's width.
     void fitHeader();
     void setHeaderDetailsVisible(bool visible);
@@ -87,5 +90,6 @@ private:
     QPointer<QuorToastBanner> m_toast;
     std::optional<QString> m_shownToast;
     bool m_shownToastIsError = false;
+    bool m_toastHovered = false;
     QPointer<QDialog> m_sheet;
 };
