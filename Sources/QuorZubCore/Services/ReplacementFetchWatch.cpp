@@ -13,6 +13,8 @@ ReplacementFetchWatch::ReplacementFetchWatch(const QPointer<ServedMimeData>& rep
     : m_claimedAt(ServedMimeData::steadyMilliseconds())
 {
     m_deadline.setSingleShot(true);
+    // The whole bound: a coarse timer may end it a twentieth early, while the target may still fetch.
+    m_deadline.setTimerType(Qt::PreciseTimer);
     connect(&m_deadline, &QTimer::timeout, this, [this] {
         m_timedOut = true;
         note();

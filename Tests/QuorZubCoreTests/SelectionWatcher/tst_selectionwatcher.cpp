@@ -109,7 +109,7 @@ public:
         const std::optional<qint64> pid = check ? connection->clientProcess(*check) : std::nullopt;
         const QStringList desktop = qEnvironmentVariable("QUOR_TEST_DESKTOP_PIDS").split(u' ', Qt::SkipEmptyParts);
         if (pid && desktop.contains(QString::number(*pid)) && ::kill(static_cast<pid_t>(*pid), SIGSTOP) == 0) {
-            m_pid = *pid;
+            m_pid = pid;
         }
     }
     ~PausedWindowManager()
