@@ -215,3 +215,56 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::awaitTargetFetch(R
     }
     co_return SelectionReplaceOutcome::notFetched;
 }
+
+// Who reads what this process offers on its own -------------------------------------------------
+
+void SelectionWatcherService::noteOwnContentRead(quint64 claim, unsigned long requestor)
+{
+    const X11Connection* connection = X11Connection::forCurrentThread();
+    if (connection == nullptr || requestor == 0) {
+        return;
+    }
+    // Only the latest claims matter: the one a replacement is measured against, and its own.
+    for (auto it = m_offerReaders.begin(); it != m_offerReaders.end();) {
+        it = it.key() + 1 < claim ? m_offerReaders.erase(it) : std::next(it);
+    }
+    const unsigned long client = connection->resourceBase(requestor);
+    QHash<unsigned long, std::optional<bool>>& readers = m_offerReaders[claim];
+    if (readers.contains(client)) {
+        return;
+    }
+    readers.insert(client, std::nullopt);
+    classifyReader(QPointer<SelectionWatcherService>(this), claim, requestor, client);
+}
+
+QCoro::Task<> SelectionWatcherService::classifyReader(QPointer<SelectionWatcherService> self, quint64 claim,
+                                                      unsigned long requestor, unsigned long client)
+{
+    // A paste the user makes is a read by the application with the keyboard; a read by anyone
+    // else was nobody's asking.
+    QFuture<bool> asking = QtConcurrent::run(&self->m_windowQueries, [requestor] {
+        return PasteReadJudge::roleOf(PasteFacts::readerOf(requestor), PasteFacts::focusedApplication())
+               == PasteReadJudge::Role::other;
+    });
+    const bool unasked = co_await asking;
+    if (self && self->m_offerReaders.contains(claim)) {
+        self->m_offerReaders[claim].insert(client, unasked);
+    }
+}
+
+std::optional<bool> SelectionWatcherService::readOurLatestOfferUnasked(unsigned long client) const
+{
+    return m_offerReaders.value(Clipboard::shared().ownClaimSerial()).value(client);
+}
+
+QSet<unsigned long> SelectionWatcherService::latestOfferReadersUnasked() const
+{
+    QSet<unsigned long> unasked;
+    const QHash<unsigned long, std::optional<bool>> readers = m_offerReaders.value(Clipboard::shared().ownClaimSerial());
+    for (auto it = readers.cbegin(); it != readers.cend(); ++it) {
+        if (it.value().value_or(false)) {
+            unasked.insert(it.key());
+        }
+    }
+    return unasked;
+}

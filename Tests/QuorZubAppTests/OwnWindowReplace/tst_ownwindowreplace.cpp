@@ -71,12 +71,7 @@ private slots:
         QUOR_TRY_VERIFY(quor::platform::Clipboard::shared().changeCount() > changes);
 
         if (playground) {
-            m_model.setPlaygroundText(fieldText);
-            QTextCursor cursor = editor->textCursor();
-            cursor.setPosition(6);
-            cursor.setPosition(11, QTextCursor::KeepAnchor);
-            editor->setTextCursor(cursor);
-            editor->setFocus();
+            selectBravo(*editor);
         } else {
             m_field->setText(fieldText);
             m_field->setSelection(6, 5);
@@ -120,12 +115,7 @@ private slots:
         button.setFocusPolicy(Qt::NoFocus);
         m_window.layout()->addWidget(&button);
         QUOR_TRY_VERIFY(button.isVisible() && !button.geometry().isEmpty());
-        m_model.setPlaygroundText(fieldText);
-        QTextCursor cursor = editor->textCursor();
-        cursor.setPosition(6);
-        cursor.setPosition(11, QTextCursor::KeepAnchor);
-        editor->setTextCursor(cursor);
-        editor->setFocus();
+        selectBravo(*editor);
         QVERIFY(m_window.isActiveWindow());
 
         Display* display = XOpenDisplay(nullptr);
@@ -143,6 +133,17 @@ private slots:
     void cleanupTestCase() { m_watcher.reset(); }
 
 private:
+    // The playground holds the field's text with "bravo" selected, and the keyboard.
+    void selectBravo(QPlainTextEdit& editor)
+    {
+        m_model.setPlaygroundText(fieldText);
+        QTextCursor cursor = editor.textCursor();
+        cursor.setPosition(6);
+        cursor.setPosition(11, QTextCursor::KeepAnchor);
+        editor.setTextCursor(cursor);
+        editor.setFocus();
+    }
+
     FakeStudioModel m_model;
     QWidget m_window;
     QLineEdit* m_field = nullptr;

@@ -2,6 +2,8 @@
 
 #include "Support/QuorTestProcesses.h"
 
+#include "QuorPlatform/Workspace/QuorX11Workspace.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -139,6 +141,17 @@ TestEditor::~TestEditor()
             m_process.waitForFinished(3000);
         }
     }
+}
+
+bool TestEditor::activate()
+{
+    command("activate");
+    const bool frontmost = quorWaitFor([this] {
+        const auto application = quor::platform::X11Workspace::frontmostApplication();
+        return application && application->processIdentifier == pid();
+    });
+    command("clear-keys");
+    return frontmost;
 }
 
 void TestEditor::readLines()

@@ -60,6 +60,9 @@ public:
 
     // Waits for the window to be mapped and focused.
     bool waitUntilReady(std::chrono::milliseconds timeout = quorPatience);
+    // Brings the window forward and waits until it is the frontmost application's; forgets the keys
+    // it received so far.
+    bool activate();
     // Sends a command and waits for its reply.
     QJsonObject command(const QByteArray& line, std::chrono::milliseconds timeout = quorPatience);
     // The next event line of that kind ("pasted"), if one arrives in time.

@@ -15,6 +15,7 @@
 //   requests (how often each format was asked for since the last time) | owns | quit
 // Answers longer than 256 KiB go in chunks (INCR).
 #include "ClipboardTestContent.h"
+#include "TestCommandLines.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -366,24 +367,9 @@ int main(int argc, char** argv)
     QObject::connect(&sweep, &QTimer::timeout, &app, [&owner] { owner.drain(); });
     sweep.start(10);
 
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QByteArray pending;
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
-        char buffer[4096];
-        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (count <= 0) {
-            input.setEnabled(false);
-            QCoreApplication::quit();
-            return;
-        }
-        pending.append(buffer, count);
-        qsizetype newline = 0;
-        while ((newline = pending.indexOf('\n')) >= 0) {
-            const QByteArray line = pending.left(newline);
-            pending.remove(0, newline + 1);
-            handleCommand(owner, line);
-            owner.drain();
-        }
+    quorReadCommandLines(app, [&owner](const QByteArray& line) {
+        handleCommand(owner, line);
+        owner.drain();
     });
     emitLine(QJsonObject{{QStringLiteral("event"), QStringLiteral("ready")},
                          {QStringLiteral("pid"), static_cast<qint64>(QCoreApplication::applicationPid())},

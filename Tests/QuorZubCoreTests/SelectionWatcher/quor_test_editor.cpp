@@ -23,6 +23,7 @@
 // it shows no window and reads no commands, and --on-claim <mode>:<ms>[,<ms>...] sets what the
 // on-claim command would (a clipboard manager started from a shell).
 #include "ClipboardTestContent.h"
+#include "TestCommandLines.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -586,24 +587,7 @@ int main(int argc, char** argv)
         XDeleteProperty(display, editor.winId(), XInternAtom(display, "_NET_WM_PID", False));
         XFlush(display);
     }
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QByteArray pending;
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
-        char buffer[4096];
-        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (count <= 0) {
-            input.setEnabled(false);
-            QCoreApplication::quit();
-            return;
-        }
-        pending.append(buffer, count);
-        qsizetype newline = 0;
-        while ((newline = pending.indexOf('\n')) >= 0) {
-            const QByteArray line = pending.left(newline);
-            pending.remove(0, newline + 1);
-            handleCommand(editor, line);
-        }
-    });
+    quorReadCommandLines(app, [&editor](const QByteArray& line) { handleCommand(editor, line); });
 
     // Ready once the window is mapped, placed and focused, so reported positions are final.
     auto* ready = new QTimer(&app);

@@ -380,18 +380,7 @@ private:
         return reply;
     }
 
-    void activate(TestEditor& editor)
-    {
-        editor.command("activate");
-        QUOR_TRY_COMPARE(frontmostPid(), editor.pid());
-        editor.command("clear-keys");
-    }
-
-    static qint64 frontmostPid()
-    {
-        const auto frontmost = quor::platform::X11Workspace::frontmostApplication();
-        return frontmost ? frontmost->processIdentifier : 0;
-    }
+    void activate(TestEditor& editor) { QVERIFY(editor.activate()); }
 
     std::unique_ptr<TestEditor> m_target;
     std::unique_ptr<TestEditor> m_pictures;

@@ -766,12 +766,8 @@ private slots:
         QFETCH(bool, known);
         m_plain->command("on-claim fetch 60");
         if (known) {
-            // What this program offered last was read by it unasked, while a program of another kind
-            // had the keyboard.
-            activate(*m_reader);
-            quor::platform::Clipboard::shared().write({{QStringLiteral("text/plain"), QByteArray("earlier offer")}});
-            QVERIFY(fetchedText(*m_plain, QStringLiteral("earlier offer")));
-            QUOR_TRY_COMPARE(m_watcher->readOurLatestOfferUnasked(clientOf(*m_plain)), std::optional<bool>(true));
+            makeKnownClaimReader(*m_plain, *m_reader);
+            QVERIFY(!QTest::currentTestFailed());
         }
         activate(*m_plain);
         m_plain->command("on-claim off 0");
@@ -803,10 +799,8 @@ private slots:
         TestEditor& reader = sameProgram ? *m_editor : *m_reader;
         // Well after the keys: only what this program knows of the reader keeps it from counting.
         reader.command("on-claim fetch 300");
-        activate(sameProgram ? *m_reader : *m_editor);
-        quor::platform::Clipboard::shared().write({{QStringLiteral("text/plain"), QByteArray("earlier offer")}});
-        QVERIFY(fetchedText(reader, QStringLiteral("earlier offer")));
-        QUOR_TRY_COMPARE(m_watcher->readOurLatestOfferUnasked(clientOf(reader)), std::optional<bool>(true));
+        makeKnownClaimReader(reader, sameProgram ? *m_reader : *m_editor);
+        QVERIFY(!QTest::currentTestFailed());
         activate(*m_plain);
         m_plain->command("set-clipboard-text " + base64(QStringLiteral("old content")));
         m_plain->command("ignore-paste 1");
@@ -1145,12 +1139,7 @@ private slots:
     }
 
 private:
-    void activate(TestEditor& editor)
-    {
-        editor.command("activate");
-        QUOR_TRY_COMPARE(frontmostPid(), editor.pid());
-        editor.command("clear-keys");
-    }
+    void activate(TestEditor& editor) { QVERIFY(editor.activate()); }
 
     static qint64 frontmostPid()
     {
@@ -1167,6 +1156,16 @@ private:
         const SelectionReplaceOutcome outcome = quorAwait(m_watcher->replaceSelection(text));
         [&] { QUOR_TRY_VERIFY(!m_watcher->isReplacing()); }();
         return outcome;
+    }
+
+    // Makes `reader`, which reacts to claims, known to read every claim: it reads what this program
+    // offers while `focused`, a program of another kind, has the keyboard.
+    void makeKnownClaimReader(TestEditor& reader, TestEditor& focused)
+    {
+        activate(focused);
+        quor::platform::Clipboard::shared().write({{QStringLiteral("text/plain"), QByteArray("earlier offer")}});
+        QVERIFY(fetchedText(reader, QStringLiteral("earlier offer")));
+        QUOR_TRY_COMPARE(m_watcher->readOurLatestOfferUnasked(clientOf(reader)), std::optional<bool>(true));
     }
 
     // The client of one of the editors' windows.
