@@ -139,10 +139,12 @@ QCoro::Task<std::optional<QString>> ZubDesktopEnvironment::captureSelectedText(b
     return m_services->selection.captureSelectedText(allowClipboardFallback);
 }
 
-QCoro::Task<SelectionReplaceOutcome> ZubDesktopEnvironment::replaceSelection(QString text, QuorCancellationToken callOff,
-                                                                           std::function<void()> beforePaste)
+QCoro::Task<SelectionReplaceOutcome> ZubDesktopEnvironment::replaceSelection(
+    QString text, QuorCancellationToken callOff, std::function<void()> beforePaste,
+    std::function<void(SelectionReplaceOutcome)> corrected)
 {
-    return m_services->selection.replaceSelection(std::move(text), std::move(callOff), std::move(beforePaste));
+    return m_services->selection.replaceSelection(std::move(text), std::move(callOff), std::move(beforePaste),
+                                                  std::move(corrected));
 }
 
 QCoro::Task<std::optional<QString>> ZubDesktopEnvironment::clipboardText()

@@ -25,7 +25,8 @@ public:
     void stopSelectionMonitoring() override;
     QCoro::Task<std::optional<QString>> captureSelectedText(bool allowClipboardFallback) override;
     QCoro::Task<SelectionReplaceOutcome> replaceSelection(QString text, QuorCancellationToken callOff,
-                                                          std::function<void()> beforePaste) override;
+                                                          std::function<void()> beforePaste,
+                                                          std::function<void(SelectionReplaceOutcome)> corrected) override;
 
     QCoro::Task<std::optional<QString>> clipboardText() override;
     void setClipboardText(const QString& text) override;

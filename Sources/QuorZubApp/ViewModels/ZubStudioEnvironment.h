@@ -77,9 +77,10 @@ public:
     // Pasted only when the target fetched the replacement; see SelectionReplaceOutcome. The user's
     // clipboard is read first, which a large one may take seconds; `callOff` ends the replacement
     // until the keys go out, and `beforePaste` is called once that read is done, right before the
-    // keys.
-    virtual QCoro::Task<SelectionReplaceOutcome> replaceSelection(QString text, QuorCancellationToken callOff,
-                                                                  std::function<void()> beforePaste) = 0;
+    // keys. `corrected` is told when later facts show another outcome than the one returned.
+    virtual QCoro::Task<SelectionReplaceOutcome> replaceSelection(
+        QString text, QuorCancellationToken callOff, std::function<void()> beforePaste,
+        std::function<void(SelectionReplaceOutcome)> corrected) = 0;
 
     // The general clipboard. Reading may wait on its owner; it throws a QuorError for a text too
     // large to work on.

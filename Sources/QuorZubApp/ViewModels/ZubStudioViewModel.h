@@ -212,6 +212,13 @@ private:
     void logActionOutcome(const QString& origin, const ZubActionDefinition& action, const ZubExecutionResult& result);
     void routeRecognizedText(const QString& text);
     QString text(const QString& en, const QString& tr) const;
+    // Tells the user how a replacement ended (or what later facts showed); where nothing was sent,
+    // `result` goes on the clipboard for the user to paste.
+    void tellReplaceOutcome(SelectionReplaceOutcome outcome, const QString& result);
+    // What tells a replacement's later facts to the user, as long as the view model lives.
+    std::function<void(SelectionReplaceOutcome)> replaceCorrector();
+    // Why Replace sent nothing when the user's clipboard could not be read whole, with what to do.
+    QString unreadableClipboardMessage(SelectionReplaceOutcome outcome) const;
 
     using FinishAction = void (ZubStudioViewModel::*)(const ZubActionDefinition&, const ZubExecutionResult&);
     // Executes `action` on `text` and hands the result to `finish`, unless the view model is gone

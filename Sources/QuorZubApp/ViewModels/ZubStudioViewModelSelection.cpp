@@ -10,6 +10,7 @@
 #include "QuorKit/Utilities/QuorGraphemes.h"
 #include "QuorKit/Utilities/QuorNotificationCenter.h"
 #include "QuorPlatform/Core/QuorError.h"
+#include "QuorPlatform/Pasteboard/QuorClipboard.h"
 #include "QuorZubApp/Views/ZubFloatingBarController.h"
 #include "QuorZubApp/Views/ZubFloatingBarState.h"
 #include "QuorZubCore/Engine/ZubOfflineTextEngine.h"
@@ -416,7 +417,11 @@ QCoro::Task<> ZubStudioViewModel::runReplace(QPointer<ZubStudioViewModel> self, 
             co_return;
         }
     }
-    const SelectionReplaceOutcome outcome = co_await environment->replaceSelection(text, pending->callOff, leaveBar);
+    // Later facts may change what the first words said (a target that fetched late, or one found to
+    // read every claim).
+    const std::function<void(SelectionReplaceOutcome)> corrected = self->replaceCorrector();
+    const SelectionReplaceOutcome outcome =
+        co_await environment->replaceSelection(text, pending->callOff, leaveBar, corrected);
     if (!self) {
         co_return;
     }
@@ -435,82 +440,160 @@ QCoro::Task<> ZubStudioViewModel::runReplace(QPointer<ZubStudioViewModel> self, 
                         false);
         co_return;
     }
+    self->tellReplaceOutcome(outcome, text);
+}
+
+std::function<void(SelectionReplaceOutcome)> ZubStudioViewModel::replaceCorrector()
+{
+    return [self = QPointer<ZubStudioViewModel>(this)](SelectionReplaceOutcome outcome) {
+        if (self) {
+            self->tellReplaceOutcome(outcome, {});
+        }
+    };
+}
+
+void ZubStudioViewModel::tellReplaceOutcome(SelectionReplaceOutcome outcome, const QString& result)
+{
     switch (outcome) {
     case SelectionReplaceOutcome::pasted:
-        self->showToast(self->text(QStringLiteral("Replaced selection in-place."),
+        showToast(text(QStringLiteral("Replaced selection in-place."),
                                    QStringLiteral("Seçili metin yerinde değiştirildi.")),
-                        false);
-        co_return;
+                  false);
+        return;
     case SelectionReplaceOutcome::notFetched:
         // The watcher left it on the clipboard, which no other program took meanwhile.
-        self->showToast(self->text(QStringLiteral("The result could not be pasted there; it is on the clipboard."),
+        showToast(text(QStringLiteral("The result could not be pasted there; it is on the clipboard."),
                                    QStringLiteral("Sonuç oraya yapıştırılamadı; panoda duruyor.")),
-                        true);
-        co_return;
+                  true);
+        return;
     case SelectionReplaceOutcome::unconfirmed:
         // Left on the clipboard: the program that read it is the kind that keeps clipboard history.
-        self->showToast(self->text(QStringLiteral("The paste keys went out, but only a program that reads every copy "
-                                                  "(a clipboard manager) read the result, so it is not known whether it "
-                                                  "was pasted there. The result is on the clipboard."),
+        showToast(text(QStringLiteral("The paste keys went out, but only a program that reads every copy "
+                                      "(a clipboard manager) read the result, so it is not known whether it "
+                                      "was pasted there. The result is on the clipboard."),
                                    QStringLiteral("Yapıştırma tuşları gönderildi, ancak sonucu yalnızca her kopyayı okuyan "
-                                                  "bir program (pano yöneticisi) okudu; bu yüzden oraya yapıştırılıp "
-                                                  "yapıştırılmadığı bilinmiyor. Sonuç panoda.")),
-                        false);
-        co_return;
+                                      "bir program (pano yöneticisi) okudu; bu yüzden oraya yapıştırılıp "
+                                      "yapıştırılmadığı bilinmiyor. Sonuç panoda.")),
+                  false);
+        return;
+    case SelectionReplaceOutcome::oldClipboardPasted:
+        // The watcher has put the result back on the clipboard.
+        showToast(text(QStringLiteral("The program there pasted what you had copied before, not the result: undo "
+                                      "that there. The result is on the clipboard now."),
+                       QStringLiteral("Oradaki program sonucu değil, daha önce kopyaladığınız içeriği yapıştırdı: "
+                                      "orada geri alın. Sonuç şimdi panoda.")),
+                  true);
+        return;
     case SelectionReplaceOutcome::takenOver:
         // What that program put on the clipboard stays; the result may well have been pasted.
-        self->showToast(self->text(QStringLiteral("Another program took the clipboard over during the paste, so it is "
-                                                  "not known whether the result was pasted there."),
+        showToast(text(QStringLiteral("Another program took the clipboard over during the paste, so it is "
+                                      "not known whether the result was pasted there."),
                                    QStringLiteral("Yapıştırma sırasında panoyu başka bir program devraldı; sonucun oraya "
-                                                  "yapıştırılıp yapıştırılmadığı bilinmiyor.")),
-                        false);
-        co_return;
+                                      "yapıştırılıp yapıştırılmadığı bilinmiyor.")),
+                  false);
+        return;
     case SelectionReplaceOutcome::noPasteKeys:
-        environment->setClipboardText(text);
+        m_environment->setClipboardText(result);
         // Keys pasted into a terminal would reach its shell; nothing is missing on this desktop.
-        self->showToast(self->text(QStringLiteral("Copied to clipboard. Paste keys are not sent to terminals and "
-                                                  "editors with keys of their own: paste it there yourself."),
+        showToast(text(QStringLiteral("Copied to clipboard. Paste keys are not sent to terminals and "
+                                      "editors with keys of their own: paste it there yourself."),
                                    QStringLiteral("Panoya kopyalandı. Yapıştırma tuşları terminallere ve kendi tuşları "
-                                                  "olan düzenleyicilere gönderilmez: oraya kendiniz yapıştırın.")),
-                        true);
-        co_return;
+                                      "olan düzenleyicilere gönderilmez: oraya kendiniz yapıştırın.")),
+                  true);
+        return;
     case SelectionReplaceOutcome::calledOff:
-        environment->setClipboardText(text);
-        self->showToast(self->text(QStringLiteral("Nothing was pasted: you clicked or selected text before the paste. "
-                                                  "The result is on the clipboard."),
+        m_environment->setClipboardText(result);
+        showToast(text(QStringLiteral("Nothing was pasted: you clicked or selected text before the paste. "
+                                      "The result is on the clipboard."),
                                    QStringLiteral("Hiçbir şey yapıştırılmadı: yapıştırmadan önce tıkladınız veya metin "
-                                                  "seçtiniz. Sonuç panoda.")),
-                        true);
-        co_return;
+                                      "seçtiniz. Sonuç panoda.")),
+                  true);
+        return;
     case SelectionReplaceOutcome::focusMoved:
-        environment->setClipboardText(text);
+        m_environment->setClipboardText(result);
         // The user may have switched, or another program opened a window and took the focus.
-        self->showToast(self->text(QStringLiteral("Nothing was pasted: the focus moved to another window before the "
-                                                  "paste. The result is on the clipboard."),
+        showToast(text(QStringLiteral("Nothing was pasted: the focus moved to another window before the "
+                                      "paste. The result is on the clipboard."),
                                    QStringLiteral("Hiçbir şey yapıştırılmadı: yapıştırmadan önce odak başka bir "
-                                                  "pencereye geçti. Sonuç panoda.")),
-                        true);
-        co_return;
+                                      "pencereye geçti. Sonuç panoda.")),
+                  true);
+        return;
     case SelectionReplaceOutcome::clipboardUnreadable:
+    case SelectionReplaceOutcome::clipboardTooLarge:
+    case SelectionReplaceOutcome::clipboardTooSlow:
+    case SelectionReplaceOutcome::clipboardChanging:
         // Putting the result on the clipboard would lose what the user had copied: it stays in the
         // history instead.
-        self->showToast(self->text(QStringLiteral("Nothing was pasted: the program holding what you had copied stopped "
-                                                  "answering, so it could not be kept, and your clipboard was left as "
-                                                  "it was. Take the result from the history, or copy something else "
-                                                  "and try Replace again."),
-                                   QStringLiteral("Hiçbir şey yapıştırılmadı: kopyaladığınız içeriği tutan program yanıt "
-                                                  "vermeyi bıraktı; içerik saklanamadığı için panonuza dokunulmadı. "
-                                                  "Sonucu geçmişten alın ya da başka bir şey kopyalayıp Değiştir'i "
-                                                  "yeniden deneyin.")),
-                        true);
-        co_return;
+        showToast(unreadableClipboardMessage(outcome), true);
+        return;
+    case SelectionReplaceOutcome::anotherUnderWay:
+        // The other replacement still needs the clipboard as it is.
+        showToast(text(QStringLiteral("Nothing was pasted: another Replace, or the copy of a selection, "
+                                      "was still under way, and your clipboard was left as it was. The "
+                                      "result is in the history: try Replace again in a moment."),
+                                   QStringLiteral("Hiçbir şey yapıştırılmadı: başka bir Değiştir ya da bir seçimin "
+                                      "kopyalanması hâlâ sürüyordu; panonuza dokunulmadı. Sonuç "
+                                      "geçmişte: biraz sonra Değiştir'i yeniden deneyin.")),
+                  true);
+        return;
+    case SelectionReplaceOutcome::failed:
+        showToast(text(QStringLiteral("Replace stopped on an error (the log says which), and your "
+                                      "clipboard was left as it was or put back. The result is in the "
+                                      "history."),
+                                   QStringLiteral("Değiştirme bir hatayla durdu (hangisi olduğu günlükte yazıyor); "
+                                      "panonuza dokunulmadı ya da eski hâline getirildi. Sonuç geçmişte.")),
+                  true);
+        return;
     case SelectionReplaceOutcome::unavailable:
         break;
     }
-    environment->setClipboardText(text);
-    self->showToast(self->text(QStringLiteral("Copied to clipboard (automatic paste needs selection and key access (X11))."),
-                               QStringLiteral("Panoya kopyalandı (otomatik yapıştırma için seçim ve tuş erişimi (X11) gerekir).")),
+    m_environment->setClipboardText(result);
+    showToast(text(QStringLiteral("Copied to clipboard (automatic paste needs selection and key access (X11))."),
+                   QStringLiteral("Panoya kopyalandı (otomatik yapıştırma için seçim ve tuş erişimi (X11) gerekir).")),
                     true);
+}
+
+QString ZubStudioViewModel::unreadableClipboardMessage(SelectionReplaceOutcome outcome) const
+{
+    const QString advice = text(QStringLiteral("Take the result from the history, or copy something else and try "
+                                               "Replace again."),
+                                QStringLiteral("Sonucu geçmişten alın ya da başka bir şey kopyalayıp Değiştir'i "
+                                               "yeniden deneyin."));
+    QString cause;
+    switch (outcome) {
+    case SelectionReplaceOutcome::clipboardTooLarge:
+        cause = text(QStringLiteral("Nothing was pasted: what you had copied is larger than %1 MB, too large to keep "
+                                    "while pasting, so your clipboard was left as it was.")
+                         .arg(quor::platform::Clipboard::maximumContentBytes / (1024 * 1024)),
+                     QStringLiteral("Hiçbir şey yapıştırılmadı: kopyaladığınız içerik %1 MB'tan büyük, yapıştırırken "
+                                    "saklanamayacak kadar büyük; bu yüzden panonuza dokunulmadı.")
+                         .arg(quor::platform::Clipboard::maximumContentBytes / (1024 * 1024)));
+        break;
+    case SelectionReplaceOutcome::clipboardTooSlow:
+        cause = text(QStringLiteral("Nothing was pasted: the program holding what you had copied was still handing it "
+                                    "over after %1 seconds, so it could not be kept, and your clipboard was left as it "
+                                    "was.")
+                         .arg(quor::platform::Clipboard::contentReadLimit.count() / 1000),
+                     QStringLiteral("Hiçbir şey yapıştırılmadı: kopyaladığınız içeriği tutan program %1 saniye sonra "
+                                    "hâlâ onu aktarıyordu; içerik saklanamadığı için panonuza dokunulmadı.")
+                         .arg(quor::platform::Clipboard::contentReadLimit.count() / 1000));
+        break;
+    case SelectionReplaceOutcome::clipboardChanging:
+        cause = text(QStringLiteral("Nothing was pasted: what you had copied kept changing while it was read (another "
+                                    "program took the clipboard over each time), so it could not be kept, and your "
+                                    "clipboard was left as it was."),
+                     QStringLiteral("Hiçbir şey yapıştırılmadı: kopyaladığınız içerik okunurken değişip durdu (pano "
+                                    "her seferinde başka bir programa geçti); içerik saklanamadığı için panonuza "
+                                    "dokunulmadı."));
+        break;
+    default:
+        cause = text(QStringLiteral("Nothing was pasted: the program holding what you had copied stopped answering, so "
+                                    "it could not be kept, and your clipboard was left as it was."),
+                     QStringLiteral("Hiçbir şey yapıştırılmadı: kopyaladığınız içeriği tutan program yanıt vermeyi "
+                                    "bıraktı; içerik saklanamadığı için panonuza dokunulmadı."));
+        break;
+    }
+    return cause + QLatin1Char(' ') + advice;
 }
 
 void ZubStudioViewModel::toggleSpeak(const ZubExecutionResult& result)

@@ -1,10 +1,12 @@
 #include "QuorZubCore/Services/PasteFacts.h"
 
+#include "QuorPlatform/MouseMonitor/QuorPressWatch.h"
 #include "QuorPlatform/Process/QuorProcessFacts.h"
 #include "QuorPlatform/X11/QuorX11Connection.h"
 
 #include <X11/Xlib.h>
 
+using quor::platform::PressWatch;
 using quor::platform::ProcessFacts;
 using quor::platform::X11Connection;
 namespace KeyTarget = quor::platform::KeyTarget;
@@ -73,6 +75,34 @@ Owner clipboardOwner(const QList<PasteTarget>& targets)
         }
     }
     return connection->knowsClientProcesses() ? Owner::another : Owner::unknown;
+}
+
+std::optional<unsigned long> clipboardOwnerClient()
+{
+    X11Connection* connection = X11Connection::forCurrentThread();
+    if (connection == nullptr) {
+        return std::nullopt;
+    }
+    const Window window = XGetSelectionOwner(connection->display(), connection->atom("CLIPBOARD"));
+    return window == None ? std::nullopt : std::optional<unsigned long>(connection->resourceBase(window));
+}
+
+namespace {
+PressWatch& threadPressWatch()
+{
+    thread_local PressWatch watch;
+    return watch;
+}
+} // namespace
+
+void watchPresses()
+{
+    threadPressWatch().start();
+}
+
+bool pressedSinceWatched()
+{
+    return threadPressWatch().pressedSinceStart();
 }
 
 std::optional<unsigned long> serverTime()

@@ -24,7 +24,18 @@ enum class Owner { target, another, unknown };
 // server does not name processes, and the owner is none of the target's clients).
 Owner clipboardOwner(const QList<PasteTarget>& targets);
 
+// The client that owns the clipboard now; nothing when nobody does.
+std::optional<unsigned long> clipboardOwnerClient();
+
 // The server's time now, in milliseconds; nothing when it does not answer in time.
 std::optional<unsigned long> serverTime();
+
+// Watches from now on whether a key or a button is pressed anywhere (see PressWatch), on a
+// connection of this thread's own. Called right after keys of ours were posted and synced, it does
+// not see them.
+void watchPresses();
+// Whether a key or a button was pressed since watchPresses() on this thread; true when that cannot
+// be told.
+bool pressedSinceWatched();
 
 } // namespace PasteFacts

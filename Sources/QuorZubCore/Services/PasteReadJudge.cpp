@@ -71,6 +71,9 @@ std::optional<SelectionReplaceOutcome> PasteReadJudge::judge(const QList<PasteRe
     bool targetReadOnce = false;
     bool othersRead = false;
     for (const PasteRead& read : reads) {
+        if (!read.startsFetch) {
+            continue;
+        }
         Role role = roleOf(read.reader, target);
         const unsigned long client = read.reader.client;
         // A process of the target's program that reads claims unasked is a program of its own.
@@ -103,12 +106,8 @@ std::optional<SelectionReplaceOutcome> PasteReadJudge::judge(const QList<PasteRe
     if (!boundPassed) {
         return std::nullopt;
     }
-    // The target's one read after the keys came: whether it was its read of every claim or the
-    // paste, it has what it will paste by now.
-    if (targetReadOnce) {
-        return SelectionReplaceOutcome::pasted;
-    }
-    return othersRead ? SelectionReplaceOutcome::unconfirmed : SelectionReplaceOutcome::notFetched;
+    // Only the target's read of every claim came: it may paste later, or paste what it read then.
+    return targetReadOnce || othersRead ? SelectionReplaceOutcome::unconfirmed : SelectionReplaceOutcome::notFetched;
 }
 
 bool PasteReadJudge::isSharedInterpreter(const QString& executableName)
@@ -158,6 +157,12 @@ QString selectionReplaceOutcomeName(SelectionReplaceOutcome outcome)
     case SelectionReplaceOutcome::focusMoved: return QStringLiteral("focusMoved");
     case SelectionReplaceOutcome::takenOver: return QStringLiteral("takenOver");
     case SelectionReplaceOutcome::clipboardUnreadable: return QStringLiteral("clipboardUnreadable");
+    case SelectionReplaceOutcome::clipboardTooLarge: return QStringLiteral("clipboardTooLarge");
+    case SelectionReplaceOutcome::clipboardTooSlow: return QStringLiteral("clipboardTooSlow");
+    case SelectionReplaceOutcome::clipboardChanging: return QStringLiteral("clipboardChanging");
+    case SelectionReplaceOutcome::anotherUnderWay: return QStringLiteral("anotherUnderWay");
+    case SelectionReplaceOutcome::failed: return QStringLiteral("failed");
+    case SelectionReplaceOutcome::oldClipboardPasted: return QStringLiteral("oldClipboardPasted");
     }
     return QStringLiteral("unknown");
 }

@@ -26,6 +26,8 @@ struct PasteRead {
     qint64 msAfterClaim = 0;
     // Set for a read served after the paste keys were on their way.
     std::optional<qint64> msAfterKeys;
+    // False for a further request of a fetch already counted (see FetchCounter).
+    bool startsFetch = true;
 
     bool operator==(const PasteRead& other) const = default;
 };
@@ -53,14 +55,15 @@ public:
     enum class Role { target, helper, thisProcess, other };
 
     static Role roleOf(const PasteReader& reader, const PasteTarget& target);
-    // The outcome the reads so far decide, or nothing while the wait goes on. `claimReaders` are the
-    // clients that read the previous content this process offered without being asked to paste it:
-    // such a client reads every claim on its own, so its first read of this one may be that read and
-    // not the paste; then only its next read, or the end of the wait, decides. A second process of
-    // the target's program that reads claims so, or read this one before the keys, is another
-    // program. Another program's first read of this kind tells nothing either, whether it came
-    // before the keys or after them. `takenOver` tells that another program owns the clipboard now;
-    // `boundPassed` that the wait is over.
+    // The outcome the reads so far decide, or nothing while the wait goes on. Only a read that
+    // begins a fetch counts. `claimReaders` are the clients that read content this process offered
+    // without being asked to paste it: such a client reads every claim on its own, so its first
+    // fetch of this one is that read and not the paste; only its next fetch is. A target that has
+    // made only that one fetch by the end of the wait may still paste, or paste what it read then:
+    // whether it pasted is not known. A second process of the target's program that reads claims
+    // so, or read this one before the keys, is another program. Another program's first read of
+    // this kind tells nothing either, whether it came before the keys or after them. `takenOver`
+    // tells that another program owns the clipboard now; `boundPassed` that the wait is over.
     static std::optional<SelectionReplaceOutcome> judge(const QList<PasteRead>& reads, const PasteTarget& target,
                                                         const QSet<unsigned long>& claimReaders, bool takenOver,
                                                         bool boundPassed);

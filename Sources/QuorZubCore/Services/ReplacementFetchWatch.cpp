@@ -5,6 +5,8 @@
 
 #include <QCoro/QCoroSignal>
 
+#include <algorithm>
+
 using quor::platform::Clipboard;
 using quor::platform::ServedMimeData;
 
@@ -12,21 +14,15 @@ ReplacementFetchWatch::ReplacementFetchWatch(const QPointer<ServedMimeData>& rep
                                              qint64 changeCount)
     : m_claimedAt(ServedMimeData::steadyMilliseconds())
 {
-    m_deadline.setSingleShot(true);
-    // The whole bound: a coarse timer may end it a twentieth early, while the target may still fetch.
-    m_deadline.setTimerType(Qt::PreciseTimer);
-    connect(&m_deadline, &QTimer::timeout, this, [this] {
-        m_timedOut = true;
-        note();
-    });
+    setUpDeadline();
     if (replacement) {
         connect(&clipboard, &Clipboard::trackedContentServed, this,
-                [this, serial = replacement->serial()](quint64 content, unsigned long requestor, bool afterArm,
-                                                       qint64 servedAt) {
+                [this, serial = replacement->serial()](quint64 content, unsigned long requestor, unsigned long target,
+                                                       quint64 request, bool afterArm, qint64 servedAt) {
                     if (content != serial) {
                         return;
                     }
-                    m_reads.append({requestor, servedAt - m_claimedAt,
+                    m_reads.append({requestor, target, request, servedAt - m_claimedAt,
                                     afterArm ? std::optional<qint64>(servedAt - m_keysAt) : std::nullopt});
                     note();
                 });
@@ -36,6 +32,38 @@ ReplacementFetchWatch::ReplacementFetchWatch(const QPointer<ServedMimeData>& rep
             note();
         });
     }
+    followChanges(clipboard, changeCount);
+}
+
+ReplacementFetchWatch::ReplacementFetchWatch(quint64 claim, Clipboard& clipboard, qint64 changeCount)
+    : m_claimedAt(ServedMimeData::steadyMilliseconds()), m_keysAt(m_claimedAt)
+{
+    setUpDeadline();
+    connect(&clipboard, &Clipboard::ownContentRead, this,
+            [this, claim](quint64 read, unsigned long requestor, unsigned long target, quint64 request) {
+                if (read != claim) {
+                    return;
+                }
+                const qint64 servedAt = ServedMimeData::steadyMilliseconds() - m_claimedAt;
+                m_reads.append({requestor, target, request, servedAt, servedAt});
+                note();
+            });
+    followChanges(clipboard, changeCount);
+}
+
+void ReplacementFetchWatch::setUpDeadline()
+{
+    m_deadline.setSingleShot(true);
+    // The whole bound: a coarse timer may end it a twentieth early, while the target may still fetch.
+    m_deadline.setTimerType(Qt::PreciseTimer);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        m_timedOut = true;
+        note();
+    });
+}
+
+void ReplacementFetchWatch::followChanges(Clipboard& clipboard, qint64 changeCount)
+{
     connect(&clipboard, &Clipboard::changed, this, [this, &clipboard, changeCount] {
         if (clipboard.changeCount() != changeCount) {
             m_takenOver = true;
@@ -51,7 +79,8 @@ void ReplacementFetchWatch::noteKeys()
 
 void ReplacementFetchWatch::startDeadline(std::chrono::milliseconds limit)
 {
-    m_deadline.start(limit);
+    m_timedOut = false;
+    m_deadline.start(std::max(limit, std::chrono::milliseconds(0)));
 }
 
 std::optional<ReplacementFetchWatch::Read> ReplacementFetchWatch::takeRead()

@@ -26,11 +26,17 @@ public:
     // `replacement` is on the clipboard now, and `changeCount` is the clipboard's.
     ReplacementFetchWatch(const QPointer<quor::platform::ServedMimeData>& replacement,
                           quor::platform::Clipboard& clipboard, qint64 changeCount);
+    // Other content of ours, claim number `claim` (Clipboard::ownClaimSerial), is on the clipboard
+    // now: only other clients' reads of it are seen, all as after the keys.
+    ReplacementFetchWatch(quint64 claim, quor::platform::Clipboard& clipboard, qint64 changeCount);
 
     // One read of the replacement.
     struct Read {
-        // The window the reading client asked with; 0 for a read by this process itself.
+        // The window the reading client asked with, the format it asked for, and which request it
+        // was (see Clipboard::Request); all 0 for a read by this process itself.
         unsigned long requestor = 0;
+        unsigned long target = 0;
+        quint64 request = 0;
         qint64 msAfterClaim = 0;
         // Set when it came after the paste keys were on their way.
         std::optional<qint64> msAfterKeys;
@@ -38,6 +44,7 @@ public:
 
     // The paste keys are on their way now (the replacement was armed).
     void noteKeys();
+    // The wait ends `limit` from now (again, when it had ended before).
     void startDeadline(std::chrono::milliseconds limit);
 
     // The next read, in the order served.
@@ -50,6 +57,8 @@ public:
 
 private:
     void note();
+    void setUpDeadline();
+    void followChanges(quor::platform::Clipboard& clipboard, qint64 changeCount);
 
     quor::detail::SignalRelay m_relay;
     QTimer m_deadline;

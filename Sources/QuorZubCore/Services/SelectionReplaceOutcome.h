@@ -28,8 +28,20 @@ enum class SelectionReplaceOutcome {
     // the keys (a clipboard manager keeping its own copy): it keeps what it put there, and whether
     // the target pasted (maybe from that program) is not known.
     takenOver,
-    // The user's clipboard could not be read whole (its owner stopped answering, or it went beyond
-    // the bounds of one read), so it could not have been put back: nothing was sent, and it stays
-    // with its owner.
+    // The user's clipboard could not be read whole, so it could not have been put back: nothing was
+    // sent, and it stays with its owner. The four say why: its owner stopped answering; it is larger
+    // than one read may bring; its owner was still handing it over when the whole read's bound ran
+    // out; it changed while it was read, each time it was read again.
     clipboardUnreadable,
+    clipboardTooLarge,
+    clipboardTooSlow,
+    clipboardChanging,
+    // Another replacement or a copy of a selection was still at work with the clipboard: nothing was
+    // sent, and the clipboard was not touched.
+    anotherUnderWay,
+    // The replacement stopped on an error; the user's clipboard was left as it was or put back.
+    failed,
+    // Told later only: the target turned out to read every claim, and pasted the user's clipboard
+    // put back after the wait rather than the replacement, which is on the clipboard now.
+    oldClipboardPasted,
 };

@@ -10,6 +10,7 @@
 #include "QuorPlatform/Selection/QuorPrimarySelection.h"
 #include "QuorPlatform/Selection/QuorSelectionTooLargeError.h"
 #include "QuorPlatform/Workspace/QuorX11Workspace.h"
+#include "QuorZubCore/Services/PasteFacts.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -388,6 +389,7 @@ QCoro::Task<std::optional<QString>> SelectionWatcherService::captureViaClipboard
         co_return std::nullopt;
     }
     m_isCapturingFallback = true;
+    endFollow();
     // An earlier copy that landed late is undone before the user's clipboard is read again.
     co_await awaitLandedLateCopyUndone();
     if (!self) {
@@ -404,7 +406,7 @@ QCoro::Task<std::optional<QString>> SelectionWatcherService::captureViaClipboard
     }
     // A clipboard that could not be read whole, or changed while it was read, could not be put back
     // as it was: the copy is not worth the user's content.
-    if (!snapshot.complete || pasteboard.changeCount() != changeCount || token.isCancelled()) {
+    if (!snapshot.isComplete() || pasteboard.changeCount() != changeCount || token.isCancelled()) {
         finishClipboardWork();
         co_return std::nullopt;
     }
@@ -427,11 +429,21 @@ QCoro::Task<std::optional<QString>> SelectionWatcherService::captureViaClipboard
     if (!self) {
         co_return std::nullopt;
     }
+    const CopyTarget copyTarget{copyKeys->windows, copyKeys->intoThisApplication};
     if (pasteboard.changeCount() == changeCount) {
         // Not copied in time; should the copy still land, it must not stay over the user's
         // clipboard.
-        guardLateCopy(changeCount, snapshot.items, CopyTarget{copyKeys->windows, copyKeys->intoThisApplication});
+        guardLateCopy(changeCount, snapshot.items, copyTarget);
         finishClipboardWork();
+        co_return std::nullopt;
+    }
+    // Only a copy made where the keys went is the selection; one the user made in another program
+    // meanwhile stays theirs, and nothing goes back over it.
+    if (!co_await changeIsTheCopy(copyTarget)) {
+        if (self) {
+            dropLateCopyGuard();
+            finishClipboardWork();
+        }
         co_return std::nullopt;
     }
     std::optional<QString> text;
@@ -455,6 +467,31 @@ QCoro::Task<std::optional<QString>> SelectionWatcherService::captureViaClipboard
     co_return text;
 }
 
+QCoro::Task<bool> SelectionWatcherService::changeIsTheCopy(CopyTarget target)
+{
+    QPointer<SelectionWatcherService> self(this);
+    // Named rather than braced inside the co_await, which GCC 12 cannot compile.
+    QList<CopyTarget> targets{target};
+    const PasteFacts::Owner owner = co_await clipboardOwner(std::move(targets));
+    if (!self) {
+        co_return false;
+    }
+    const auto logger = QuorAppLogger::shared(QStringLiteral("QuorZub"));
+    switch (owner) {
+    case PasteFacts::Owner::target: co_return true;
+    case PasteFacts::Owner::another:
+        logger->info(QStringLiteral("Another program copied while the selection's copy was awaited; its copy stays "
+                                    "and is not taken for the selection"),
+                     QStringLiteral("watcher"));
+        co_return false;
+    case PasteFacts::Owner::unknown: break;
+    }
+    logger->info(QStringLiteral("The clipboard changed while the selection's copy was awaited, and the X server does "
+                                "not tell whose it is (no X-Resource): taken for that copy"),
+                 QStringLiteral("watcher"));
+    co_return true;
+}
+
 QCoro::Task<bool> SelectionWatcherService::awaitClipboardWorkWhile(std::function<bool()> busy,
                                                                    std::chrono::milliseconds limit)
 {
@@ -476,6 +513,19 @@ QCoro::Task<bool> SelectionWatcherService::awaitClipboardWorkWhile(std::function
         co_await qCoro(&relay, &quor::detail::SignalRelay::fired);
     }
     co_return static_cast<bool>(self);
+}
+
+SelectionWatcherService::ClipboardWorkLease::ClipboardWorkLease(SelectionWatcherService& service) : m_service(&service)
+{
+    service.endFollow();
+    service.m_isReplacing = true;
+}
+
+SelectionWatcherService::ClipboardWorkLease::~ClipboardWorkLease()
+{
+    if (m_service) {
+        m_service->finishClipboardWork();
+    }
 }
 
 void SelectionWatcherService::finishClipboardWork()
@@ -514,7 +564,14 @@ QCoro::Task<Result> SelectionWatcherService::deliverKeys(ChosenKeys keys, QuorCa
     QPointer<SelectionWatcherService> self(this);
     // Named rather than made inside the co_await: GCC 12 destroyed a temporary lambda's copies there
     // twice.
-    QFuture<Result> posting = QtConcurrent::run(&m_windowQueries, &KeyDelivery::post, keys.chord, keys.windows, token);
+    const bool paste = keys.command == EditingCommand::paste;
+    QFuture<Result> posting = QtConcurrent::run(&m_windowQueries, [chord = keys.chord, windows = keys.windows, token, paste] {
+        const Result result = KeyDelivery::post(chord, windows, token);
+        if (paste && result == Result::posted) {
+            PasteFacts::watchPresses();
+        }
+        return result;
+    });
     const Result result = co_await posting;
     if (result != Result::posted && self) {
         self->logUndelivered(keys.command, result);
@@ -544,12 +601,12 @@ QCoro::Task<SelectionWatcherService::ClipboardSnapshot> SelectionWatcherService:
     took.start();
     const quor::platform::SelectionContentRead read = co_await pasteboard.content(std::move(token));
     ClipboardSnapshot snapshot;
-    snapshot.complete = read.isComplete();
+    snapshot.shortfall = read.shortfall;
     // X offers one item with many formats.
     if (!read.content.isEmpty()) {
         snapshot.items.append(PasteboardItemSnapshot{read.content});
     }
-    if (!snapshot.complete || took.elapsed() >= Clipboard::contentSilenceLimit.count()) {
+    if (!snapshot.isComplete() || took.elapsed() >= Clipboard::contentSilenceLimit.count()) {
         QuorAppLogger::shared(QStringLiteral("QuorZub"))
             ->info(QStringLiteral("Clipboard read %1 in %2 ms (%3 formats)")
                        .arg(quor::platform::SelectionContentRead::describe(read.shortfall))

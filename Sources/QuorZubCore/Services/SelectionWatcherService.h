@@ -17,7 +17,10 @@
 #include "QuorPlatform/KeySynth/QuorKeyDelivery.h"
 #include "QuorPlatform/KeySynth/QuorKeyTarget.h"
 #include "QuorPlatform/Pasteboard/QuorClipboardContent.h"
+#include "QuorPlatform/Selection/QuorSelectionTransfer.h"
+#include "QuorZubCore/Services/PasteFacts.h"
 #include "QuorZubCore/Services/PasteReadJudge.h"
+#include "QuorZubCore/Services/ReplacementFollow.h"
 #include "QuorZubCore/Services/SelectionMargins.h"
 #include "QuorZubCore/Services/SelectionReplaceOutcome.h"
 
@@ -33,6 +36,7 @@ namespace quor::platform {
 class Clipboard;
 class GlobalMouseMonitor;
 class PrimarySelection;
+class ServedMimeData;
 struct MouseButtonEvent;
 } // namespace quor::platform
 
@@ -86,6 +90,8 @@ public:
     // X11 paste is a request the target makes when it gets to it: the replacement waits this long
     // for the target to fetch it; unfetched by then, it did not paste.
     static constexpr std::chrono::milliseconds pasteFetchLimit{1000};
+    // After the wait, a fetch by the target is still followed until this long after the paste keys.
+    static constexpr std::chrono::milliseconds lateFetchLimit{5000};
     // A copy that lands after copyWait is undone if it lands within this time of the keystroke.
     static constexpr std::chrono::milliseconds lateCopyLimit{1000};
     // How long a replacement waits for a running copy or replacement to finish.
@@ -99,6 +105,11 @@ public:
     bool isMonitoring() const { return m_isMonitoring; }
     // From a call of replaceSelection to the end of its wait for the target's fetch.
     bool isReplacing() const { return !m_replaceCalls.isEmpty(); }
+    // A copy of a selection, a replacement, or the watch over a copy that may still land holds the
+    // clipboard: other clipboard work waits for it.
+    bool isBusyWithTheClipboard() const { return m_isCapturingFallback || m_isReplacing || m_lateCopyGuard; }
+    // After a replacement's wait, while it is still followed; other clipboard work ends that.
+    bool isFollowingAReplacement() const { return m_isFollowing; }
     // Whether the client `client` read what this process offered on the clipboard last on its own,
     // not as a paste the user made; nothing while that is not known (it did not read it, or the
     // answer is still being worked out).
@@ -126,9 +137,11 @@ public:
     // and so does `callOff`, also while the clipboard is being read. `beforePaste` is called once
     // the user's clipboard has been read whole, before the replacement takes its place and the keys
     // go out. Each replacement, with who read it when until the end of the wait, is one log line,
-    // written at that end.
+    // written at that end. Afterwards the replacement is followed a while longer (see
+    // ReplacementFollow): where later facts show another outcome, `corrected` is told it.
     QCoro::Task<SelectionReplaceOutcome> replaceSelection(QString text, QuorCancellationToken callOff = {},
-                                                          std::function<void()> beforePaste = {});
+                                                          std::function<void()> beforePaste = {},
+                                                          std::function<void(SelectionReplaceOutcome)> corrected = {});
 
     // The click rules: whether a left-button release finishes a selection gesture (a drag of more
     // than 8 points in under 8 s, a system double or triple click, or a quick second click close
@@ -155,10 +168,24 @@ private:
         FailureHandler onFailure;
     };
     // A snapshot of the clipboard; incomplete when its owner stopped answering, the read was called
-    // off, or the content went beyond the bounds of one read.
+    // off, or the content went beyond the bounds of one read, as `shortfall` says.
     struct ClipboardSnapshot {
         QList<PasteboardItemSnapshot> items;
-        bool complete = true;
+        quor::platform::SelectionContentRead::Shortfall shortfall = quor::platform::SelectionContentRead::Shortfall::none;
+
+        bool isComplete() const { return shortfall == quor::platform::SelectionContentRead::Shortfall::none; }
+    };
+    // Marks the clipboard busy with one replacement and frees it however the replacement ends: with
+    // an outcome, at a bound, called off, or on an exception.
+    class ClipboardWorkLease {
+    public:
+        explicit ClipboardWorkLease(SelectionWatcherService& service);
+        ~ClipboardWorkLease();
+        ClipboardWorkLease(const ClipboardWorkLease&) = delete;
+        ClipboardWorkLease& operator=(const ClipboardWorkLease&) = delete;
+
+    private:
+        QPointer<SelectionWatcherService> m_service;
     };
     // Copy or paste keys and the windows they were chosen for.
     struct ChosenKeys {
@@ -194,11 +221,6 @@ private:
         QDeadlineTimer until;
         quor::detail::SignalRelay wake;
     };
-    // What a replacement saw, for its log line.
-    struct ReplaceReport {
-        PasteTarget target;
-        QList<PasteRead> reads;
-    };
     // One replacement under way: what calls it off, and its outcome once the user may be told.
     // Shared by the call and the coroutine that does the work.
     struct ReplaceCall {
@@ -212,6 +234,9 @@ private:
         QList<double> pressesMeanwhile;
         std::optional<SelectionReplaceOutcome> outcome;
         quor::detail::SignalRelay decided;
+        std::function<void(SelectionReplaceOutcome)> corrected;
+        // What the wait hands on to follow afterwards.
+        std::optional<ReplacementFollow::Setup> follow;
     };
 
     // The virtual keys of the copy and paste commands.
@@ -232,11 +257,18 @@ private:
                                     QPointF point, QuorCancellationToken token);
 
     QCoro::Task<std::optional<QString>> captureViaClipboardFallback(QuorCancellationToken token);
+    // Whether the clipboard's change during a copy's wait is that copy: its owner is the window the
+    // keys went to (see PasteFacts::clipboardOwner); where that cannot be told, it is.
+    QCoro::Task<bool> changeIsTheCopy(CopyTarget target);
     static QCoro::Task<> guardLateCopies(QPointer<SelectionWatcherService> self, std::shared_ptr<LateCopyGuard> guard);
     // A copy gave up waiting for its change: the guard watches for it from now on.
     void guardLateCopy(qint64 baseline, const QList<PasteboardItemSnapshot>& snapshot, const CopyTarget& target);
+    // Whose the clipboard is now, told of the windows copy keys went to (asked on the worker).
+    QCoro::Task<PasteFacts::Owner> clipboardOwner(QList<CopyTarget> targets);
     // Whether the clipboard's new owner made the late copy: the window its keys went to.
     QCoro::Task<bool> landedCopyIsLate(QList<CopyTarget> targets);
+    // Another program copied: what the guard would put back is no longer the user's latest.
+    void dropLateCopyGuard();
     void noteClipboardChange();
     // Another client read content this process offers: unless it is the application with the
     // keyboard (a paste the user made), it reads claims on its own.
@@ -246,6 +278,9 @@ private:
     QSet<unsigned long> latestOfferReadersUnasked() const;
     static QCoro::Task<> classifyReader(QPointer<SelectionWatcherService> self, quint64 claim, unsigned long requestor,
                                         unsigned long client);
+    static void markReader(QHash<unsigned long, std::optional<bool>>& readers, unsigned long client, bool unasked);
+    // A replacement's follow found `client` reading claim `claim` of ours on its own.
+    void noteReadsEveryClaim(quint64 claim, unsigned long client);
     // A copy's keys go out: until resumeLateCopyGuard, changes are that copy's. Resumed after keys
     // that never went out, a change meanwhile was the earlier copy's.
     void holdLateCopyGuard();
@@ -268,14 +303,36 @@ private:
     QCoro::Task<std::optional<ChosenKeys>> commandChord(int virtualKey);
     // Posts the keys on the worker, right after looking again at the window they would reach; when
     // nothing was sent, the log says why.
+    // Paste keys start the watch over the user's presses since them (PasteFacts::PressesSince).
     QCoro::Task<quor::platform::KeyDelivery::Result> deliverKeys(ChosenKeys keys, QuorCancellationToken token);
     void logUndelivered(quor::platform::EditingCommand command, quor::platform::KeyDelivery::Result result);
+    // Why a replacement sent nothing when the user's clipboard could not be read whole.
+    static SelectionReplaceOutcome unreadableOutcome(quor::platform::SelectionContentRead::Shortfall shortfall);
     // Does the whole of one replacement, deciding its call's outcome on the way, and logs it.
     static QCoro::Task<> runReplacement(QPointer<SelectionWatcherService> self, QString text,
                                         std::function<void()> beforePaste, std::shared_ptr<ReplaceCall> call);
     QCoro::Task<SelectionReplaceOutcome> replaceUnlessCalledOff(QString text, std::shared_ptr<ReplaceCall> call,
                                                                 std::function<void()> beforePaste,
                                                                 ReplaceReport& report);
+    // Sends the paste keys for `replacement`, just offered, and follows its reads; puts the user's
+    // clipboard (`snapshots`) back where that is due.
+    QCoro::Task<SelectionReplaceOutcome> pasteAndFollow(QString text, QPointer<quor::platform::ServedMimeData> replacement,
+                                                        qint64 changeCount, QList<PasteboardItemSnapshot> snapshots,
+                                                        ChosenKeys pasteKeys, QSet<unsigned long> claimReaders,
+                                                        ReplaceReport& report, std::shared_ptr<ReplaceCall> call);
+    // At the end of the wait for a fetch the target made: puts the user's clipboard back where the
+    // replacement still is, or where another program took it over offering the same (its owner
+    // read it from us); true when it did.
+    QCoro::Task<bool> restoreAfterPaste(QString text, qint64 changeCount, QList<PasteboardItemSnapshot> snapshots,
+                                        QList<PasteRead> reads);
+    // What follows a replacement after its wait, if anything.
+    std::optional<ReplacementFollow::Setup> followAfterWait(SelectionReplaceOutcome outcome, bool restored,
+                                                            QString text, QList<PasteboardItemSnapshot> snapshots,
+                                                            std::shared_ptr<ReplacementFetchWatch> watch,
+                                                            QSet<unsigned long> claimReaders, ReplaceReport& report,
+                                                            std::shared_ptr<ReplaceCall> call);
+    // Other clipboard work begins: a replacement still followed is left alone from now on.
+    void endFollow();
     // Follows the reads of the replacement to the end of the wait for the target's fetch. The
     // call's outcome is decided as soon as they decide it (see PasteReadJudge): pasted,
     // unconfirmed, notFetched or takenOver.
@@ -301,6 +358,10 @@ private:
     QHash<quint64, QHash<unsigned long, std::optional<bool>>> m_offerReaders;
     // Set while a copy that did not land in time may still land.
     std::shared_ptr<LateCopyGuard> m_lateCopyGuard;
+    // Ends the follow of the last replacement.
+    QuorCancellationToken m_followCallOff;
+    bool m_isFollowing = false;
+
     bool m_isMonitoring = false;
     // The last refusal logged, so a run of gestures in one terminal logs it once.
     QString m_lastChordRefusal;

@@ -12,6 +12,7 @@
 #include <QCoro/QCoroSignal>
 
 #include <algorithm>
+#include <utility>
 
 using quor::platform::Clipboard;
 
@@ -116,9 +117,8 @@ QCoro::Task<> SelectionWatcherService::guardLateCopies(QPointer<SelectionWatcher
     }
 }
 
-QCoro::Task<bool> SelectionWatcherService::landedCopyIsLate(QList<CopyTarget> targets)
+QCoro::Task<PasteFacts::Owner> SelectionWatcherService::clipboardOwner(QList<CopyTarget> targets)
 {
-    QPointer<SelectionWatcherService> self(this);
     QFuture<PasteFacts::Owner> asking = QtConcurrent::run(&m_windowQueries, [targets] {
         QList<PasteTarget> where;
         for (const CopyTarget& target : targets) {
@@ -126,7 +126,13 @@ QCoro::Task<bool> SelectionWatcherService::landedCopyIsLate(QList<CopyTarget> ta
         }
         return PasteFacts::clipboardOwner(where);
     });
-    const PasteFacts::Owner owner = co_await asking;
+    co_return co_await asking;
+}
+
+QCoro::Task<bool> SelectionWatcherService::landedCopyIsLate(QList<CopyTarget> targets)
+{
+    QPointer<SelectionWatcherService> self(this);
+    const PasteFacts::Owner owner = co_await clipboardOwner(std::move(targets));
     if (!self) {
         co_return false;
     }
@@ -147,6 +153,13 @@ QCoro::Task<bool> SelectionWatcherService::landedCopyIsLate(QList<CopyTarget> ta
                                 "is (no X-Resource): taken for the late copy and undone"),
                  QStringLiteral("watcher"));
     co_return true;
+}
+
+void SelectionWatcherService::dropLateCopyGuard()
+{
+    if (const std::shared_ptr<LateCopyGuard> guard = std::exchange(m_lateCopyGuard, nullptr)) {
+        guard->wake.fire();
+    }
 }
 
 QCoro::Task<> SelectionWatcherService::awaitLandedLateCopyUndone()

@@ -5,12 +5,15 @@
 #include "QuorPlatform/KeySynth/QuorKeyTarget.h"
 #include "QuorPlatform/Pasteboard/QuorClipboard.h"
 #include "QuorPlatform/Pasteboard/QuorServedMimeData.h"
+#include "QuorPlatform/Selection/QuorSelectionTooLargeError.h"
 #include "QuorPlatform/X11/QuorX11Connection.h"
 #include "QuorZubCore/Services/PasteFacts.h"
 #include "QuorZubCore/Services/ReplacementFetchWatch.h"
 
 #include <QHash>
 #include <QSet>
+
+#include <algorithm>
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -20,6 +23,7 @@
 using quor::platform::Clipboard;
 using quor::platform::EditingCommand;
 using quor::platform::KeyDelivery::Result;
+using quor::platform::SelectionTooLargeError;
 using quor::platform::ServedMimeData;
 using quor::platform::X11Connection;
 namespace KeySynthesizer = quor::platform::KeySynthesizer;
@@ -27,12 +31,13 @@ namespace KeyTarget = quor::platform::KeyTarget;
 
 // The replacing half of the watcher: the paste keys, and what tells whether they pasted.
 
-QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceSelection(QString text,
-                                                                              QuorCancellationToken callOff,
-                                                                              std::function<void()> beforePaste)
+QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceSelection(
+    QString text, QuorCancellationToken callOff, std::function<void()> beforePaste,
+    std::function<void(SelectionReplaceOutcome)> corrected)
 {
     auto call = std::make_shared<ReplaceCall>();
     call->token = callOff;
+    call->corrected = std::move(corrected);
     m_replaceCalls.append(call);
     // Runs on after the outcome is known, to the end of the wait for the target's fetch.
     runReplacement(QPointer<SelectionWatcherService>(this), std::move(text), std::move(beforePaste), call);
@@ -55,15 +60,44 @@ QCoro::Task<> SelectionWatcherService::runReplacement(QPointer<SelectionWatcherS
                                                       std::shared_ptr<ReplaceCall> call)
 {
     ReplaceReport report;
-    const SelectionReplaceOutcome outcome =
-        self ? co_await self->replaceUnlessCalledOff(std::move(text), call, std::move(beforePaste), report)
-             : SelectionReplaceOutcome::unavailable;
+    SelectionReplaceOutcome outcome = SelectionReplaceOutcome::unavailable;
+    try {
+        if (self) {
+            outcome = co_await self->replaceUnlessCalledOff(std::move(text), call, std::move(beforePaste), report);
+        }
+    } catch (const std::exception& error) {
+        // The lease has freed the clipboard, and the user's content is back where it was taken off:
+        // the next replacement starts as if this one had never been.
+        QuorAppLogger::shared(QStringLiteral("QuorZub"))
+            ->error(QStringLiteral("Replace stopped on an error: %1").arg(QString::fromLocal8Bit(error.what())),
+                    QStringLiteral("watcher"));
+        outcome = SelectionReplaceOutcome::failed;
+    }
     decide(*call, outcome);
     if (self) {
         self->m_replaceCalls.removeOne(call);
     }
     QuorAppLogger::shared(QStringLiteral("QuorZub"))
         ->info(PasteReadJudge::describe(*call->outcome, report.reads, report.target), QStringLiteral("watcher"));
+    if (self && call->follow && !self->m_followCallOff.isCancelled()) {
+        self->m_isFollowing = true;
+        ReplacementFollow::start(std::move(*call->follow));
+    }
+}
+
+SelectionReplaceOutcome SelectionWatcherService::unreadableOutcome(quor::platform::SelectionContentRead::Shortfall shortfall)
+{
+    using Shortfall = quor::platform::SelectionContentRead::Shortfall;
+    switch (shortfall) {
+    case Shortfall::tooLarge: return SelectionReplaceOutcome::clipboardTooLarge;
+    case Shortfall::tooLong: return SelectionReplaceOutcome::clipboardTooSlow;
+    case Shortfall::ownerChanged: return SelectionReplaceOutcome::clipboardChanging;
+    case Shortfall::calledOff: return SelectionReplaceOutcome::calledOff;
+    case Shortfall::noDisplay: return SelectionReplaceOutcome::unavailable;
+    case Shortfall::none:
+    case Shortfall::ownerSilent: break;
+    }
+    return SelectionReplaceOutcome::clipboardUnreadable;
 }
 
 QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalledOff(QString text,
@@ -90,12 +124,14 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalle
     }
     // One clipboard operation at a time: a copy's snapshot taken during a replacement (or the
     // other way round) would restore the wrong content.
-    const bool clear = co_await awaitClipboardWorkWhile(
-        [this] { return m_isCapturingFallback || m_isReplacing || m_lateCopyGuard; }, clipboardQueueLimit);
-    if (!self || !clear) {
+    const bool clear = co_await awaitClipboardWorkWhile([this] { return isBusyWithTheClipboard(); }, clipboardQueueLimit);
+    if (!self) {
         co_return SelectionReplaceOutcome::unavailable;
     }
-    m_isReplacing = true;
+    if (!clear) {
+        co_return SelectionReplaceOutcome::anotherUnderWay;
+    }
+    const ClipboardWorkLease lease(*this);
 
     Clipboard& pasteboard = Clipboard::shared();
     // A large clipboard may take its owner seconds to hand over; the user may call the
@@ -110,18 +146,17 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalle
     if (self && !token.isCancelled()) {
         grabbed = co_await QtConcurrent::run(&m_windowQueries, &KeySynthesizer::isKeyboardGrabbedElsewhere);
     }
-    if (!self || token.isCancelled() || grabbed || !snapshot.complete) {
-        if (!self) {
-            co_return SelectionReplaceOutcome::unavailable;
-        }
-        self->finishClipboardWork();
-        if (token.isCancelled() || grabbed) {
-            self->logUndelivered(EditingCommand::paste, grabbed ? Result::keyboardGrabbed : Result::cancelled);
-            co_return grabbed ? SelectionReplaceOutcome::unavailable : SelectionReplaceOutcome::calledOff;
-        }
+    if (!self) {
+        co_return SelectionReplaceOutcome::unavailable;
+    }
+    if (token.isCancelled() || grabbed) {
+        logUndelivered(EditingCommand::paste, grabbed ? Result::keyboardGrabbed : Result::cancelled);
+        co_return grabbed ? SelectionReplaceOutcome::unavailable : SelectionReplaceOutcome::calledOff;
+    }
+    if (!snapshot.isComplete()) {
         // What the user had copied could not be put back afterwards: it stays with its owner, and
         // no keys go out.
-        co_return SelectionReplaceOutcome::clipboardUnreadable;
+        co_return unreadableOutcome(snapshot.shortfall);
     }
     if (beforePaste) {
         beforePaste();
@@ -130,7 +165,31 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalle
     const QSet<unsigned long> claimReaders = latestOfferReadersUnasked();
     const QPointer<ServedMimeData> replacement = pasteboard.writeTrackedText(text);
     const qint64 changeCount = pasteboard.changeCount();
-    ReplacementFetchWatch watch(replacement, pasteboard, changeCount);
+    try {
+        co_return co_await pasteAndFollow(text, replacement, changeCount, snapshots, *pasteKeys, claimReaders, report,
+                                          call);
+    } catch (...) {
+        // The user's content goes back over the replacement, unless another program copied since.
+        if (pasteboard.changeCount() == changeCount) {
+            restorePasteboard(pasteboard, snapshots);
+        }
+        throw;
+    }
+}
+
+QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::pasteAndFollow(QString text,
+                                                                            QPointer<ServedMimeData> replacement,
+                                                                            qint64 changeCount,
+                                                                            QList<PasteboardItemSnapshot> snapshots,
+                                                                            ChosenKeys pasteKeys,
+                                                                            QSet<unsigned long> claimReaders,
+                                                                            ReplaceReport& report,
+                                                                            std::shared_ptr<ReplaceCall> call)
+{
+    QPointer<SelectionWatcherService> self(this);
+    const QuorCancellationToken token = call->token;
+    Clipboard& pasteboard = Clipboard::shared();
+    const auto watch = std::make_shared<ReplacementFetchWatch>(replacement, pasteboard, changeCount);
 
     co_await sleepIgnoringCancellation(pasteLead, token);
     Result posted = Result::unavailable;
@@ -139,15 +198,12 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalle
         if (replacement) {
             replacement->arm();
         }
-        watch.noteKeys();
-        posted = co_await self->deliverKeys(*pasteKeys, token);
+        watch->noteKeys();
+        posted = co_await self->deliverKeys(pasteKeys, token);
     }
     if (!self || posted != Result::posted) {
         if (pasteboard.changeCount() == changeCount) {
             restorePasteboard(pasteboard, snapshots);
-        }
-        if (self) {
-            self->finishClipboardWork();
         }
         switch (posted) {
         case Result::cancelled: co_return SelectionReplaceOutcome::calledOff;
@@ -158,17 +214,124 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalle
     // A program that took the clipboard over before the keys went out made Qt drop the
     // replacement; the watch saw it go.
     const SelectionReplaceOutcome outcome =
-        replacement || watch.isTakenOver() ? co_await awaitTargetFetch(watch, *pasteKeys, claimReaders, report, call)
-                                           : SelectionReplaceOutcome::notFetched;
+        replacement || watch->isTakenOver() ? co_await awaitTargetFetch(*watch, pasteKeys, claimReaders, report, call)
+                                            : SelectionReplaceOutcome::notFetched;
     // The wait for the target's fetch is over. Unfetched, the replacement stays where the user can
-    // still paste it. Another party that wrote the clipboard meanwhile keeps its content.
-    if (outcome == SelectionReplaceOutcome::pasted && pasteboard.changeCount() == changeCount) {
-        restorePasteboard(pasteboard, snapshots);
+    // still paste it. Another party that copied something else meanwhile keeps its content.
+    bool restored = false;
+    if (self && outcome == SelectionReplaceOutcome::pasted) {
+        restored = co_await restoreAfterPaste(text, changeCount, snapshots, report.reads);
     }
     if (self) {
-        self->finishClipboardWork();
+        call->follow = followAfterWait(outcome, restored, text, snapshots, watch, claimReaders, report, call);
     }
     co_return outcome;
+}
+
+QCoro::Task<bool> SelectionWatcherService::restoreAfterPaste(QString text, qint64 changeCount,
+                                                             QList<PasteboardItemSnapshot> snapshots,
+                                                             QList<PasteRead> reads)
+{
+    QPointer<SelectionWatcherService> self(this);
+    Clipboard& pasteboard = Clipboard::shared();
+    if (pasteboard.changeCount() == changeCount) {
+        restorePasteboard(pasteboard, snapshots);
+        co_return true;
+    }
+    // A program that read the replacement and now offers it as its own (a manager keeping every copy
+    // alive, a clipboard sync tool) holds a copy of ours, not the user's.
+    const qint64 seen = pasteboard.changeCount();
+    const std::optional<unsigned long> owner = co_await QtConcurrent::run(&m_windowQueries, &PasteFacts::clipboardOwnerClient);
+    const bool readIt = owner && std::any_of(reads.cbegin(), reads.cend(), [&owner](const PasteRead& read) {
+                            return read.reader.client == *owner;
+                        });
+    if (!self || !readIt) {
+        co_return false;
+    }
+    std::optional<QString> offered;
+    try {
+        offered = co_await pasteboard.text();
+    } catch (const SelectionTooLargeError&) {
+        co_return false;
+    }
+    if (!self || offered != text || pasteboard.changeCount() != seen) {
+        co_return false;
+    }
+    // Our claim must be stamped later than the program's.
+    co_await pasteboard.learnServerTime();
+    if (!self || pasteboard.changeCount() != seen) {
+        co_return false;
+    }
+    restorePasteboard(pasteboard, snapshots);
+    QuorAppLogger::shared(QStringLiteral("QuorZub"))
+        ->info(QStringLiteral("Replace: another program took the replacement over as it was; the user's clipboard is "
+                              "put back over that copy"),
+               QStringLiteral("watcher"));
+    co_return true;
+}
+
+std::optional<ReplacementFollow::Setup> SelectionWatcherService::followAfterWait(
+    SelectionReplaceOutcome outcome, bool restored, QString text, QList<PasteboardItemSnapshot> snapshots,
+    std::shared_ptr<ReplacementFetchWatch> watch, QSet<unsigned long> claimReaders, ReplaceReport& report,
+    std::shared_ptr<ReplaceCall> call)
+{
+    ReplacementFollow::Setup setup;
+    if (restored) {
+        setup.start = ReplacementFollow::Phase::afterRestore;
+        setup.restoreClaim = Clipboard::shared().ownClaimSerial();
+        setup.restoreChangeCount = Clipboard::shared().changeCount();
+    } else if ((outcome == SelectionReplaceOutcome::notFetched || outcome == SelectionReplaceOutcome::unconfirmed)
+               && !watch->isTakenOver()) {
+        setup.start = ReplacementFollow::Phase::unfetched;
+        setup.watch = std::move(watch);
+    } else {
+        return std::nullopt;
+    }
+    endFollow();
+    m_followCallOff = QuorCancellationToken();
+    setup.text = text;
+    setup.report = report;
+    setup.claimReaders = std::move(claimReaders);
+    setup.told = outcome;
+    // Counted from the keys, as the wait was.
+    setup.until = QDeadlineTimer(lateFetchLimit - pasteFetchLimit, Qt::PreciseTimer);
+    setup.token = m_followCallOff;
+    setup.owner = this;
+    setup.worker = &m_windowQueries;
+    setup.restore = [snapshots = std::move(snapshots)] { restorePasteboard(Clipboard::shared(), snapshots); };
+    setup.offer = [text] {
+        const QPointer<ServedMimeData> offered = Clipboard::shared().writeTrackedText(text);
+        if (offered) {
+            offered->arm();
+        }
+        return offered;
+    };
+    setup.readsEveryClaim = [self = QPointer<SelectionWatcherService>(this)](quint64 claim, unsigned long client) {
+        if (self) {
+            self->noteReadsEveryClaim(claim, client);
+        }
+    };
+    setup.tell = [corrected = call->corrected](SelectionReplaceOutcome later) {
+        if (corrected) {
+            corrected(later);
+        }
+    };
+    setup.log = [](const QString& line) {
+        QuorAppLogger::shared(QStringLiteral("QuorZub"))->info(QStringLiteral("Replace, afterwards: ") + line,
+                                                               QStringLiteral("watcher"));
+    };
+    setup.done = [self = QPointer<SelectionWatcherService>(this), token = m_followCallOff] {
+        if (self && self->m_followCallOff == token) {
+            self->m_isFollowing = false;
+        }
+    };
+    return setup;
+}
+
+void SelectionWatcherService::endFollow()
+{
+    m_followCallOff.cancel();
+    m_isFollowing = false;
 }
 
 QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::awaitTargetFetch(ReplacementFetchWatch& watch,
@@ -183,23 +346,10 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::awaitTargetFetch(R
     QFuture<PasteTarget> asking =
         QtConcurrent::run(&m_windowQueries, &PasteFacts::targetOf, keys.windows, keys.intoThisApplication);
     report.target = co_await asking;
-    QHash<unsigned long, PasteReader> readers;
-    const X11Connection* connection = X11Connection::forCurrentThread();
     while (self) {
-        while (const std::optional<ReplacementFetchWatch::Read> read = watch.takeRead()) {
-            PasteReader reader;
-            if (read->requestor != 0 && connection != nullptr) {
-                const unsigned long client = connection->resourceBase(read->requestor);
-                if (!readers.contains(client)) {
-                    QFuture<PasteReader> facts = QtConcurrent::run(&m_windowQueries, &PasteFacts::readerOf, read->requestor);
-                    readers.insert(client, co_await facts);
-                    if (!self) {
-                        co_return SelectionReplaceOutcome::notFetched;
-                    }
-                }
-                reader = readers.value(client);
-            }
-            report.reads.append({reader, read->msAfterClaim, read->msAfterKeys});
+        const bool taken = co_await takeReads(watch, report, m_windowQueries, QPointer<QObject>(self.data()));
+        if (!taken) {
+            co_return SelectionReplaceOutcome::notFetched;
         }
         const bool over = watch.hasTimedOut();
         const std::optional<SelectionReplaceOutcome> judged =
@@ -229,12 +379,18 @@ void SelectionWatcherService::noteOwnContentRead(quint64 claim, unsigned long re
         it = it.key() + 1 < claim ? m_offerReaders.erase(it) : std::next(it);
     }
     const unsigned long client = connection->resourceBase(requestor);
+    // Known to read an earlier claim of ours on its own, it reads this one so too.
+    const bool knownReader = std::any_of(m_offerReaders.cbegin(), m_offerReaders.cend(), [client](const auto& readers) {
+        return readers.value(client).value_or(false);
+    });
     QHash<unsigned long, std::optional<bool>>& readers = m_offerReaders[claim];
     if (readers.contains(client)) {
         return;
     }
-    readers.insert(client, std::nullopt);
-    classifyReader(QPointer<SelectionWatcherService>(this), claim, requestor, client);
+    readers.insert(client, knownReader ? std::optional<bool>(true) : std::nullopt);
+    if (!knownReader) {
+        classifyReader(QPointer<SelectionWatcherService>(this), claim, requestor, client);
+    }
 }
 
 QCoro::Task<> SelectionWatcherService::classifyReader(QPointer<SelectionWatcherService> self, quint64 claim,
@@ -248,8 +404,22 @@ QCoro::Task<> SelectionWatcherService::classifyReader(QPointer<SelectionWatcherS
     });
     const bool unasked = co_await asking;
     if (self && self->m_offerReaders.contains(claim)) {
-        self->m_offerReaders[claim].insert(client, unasked);
+        markReader(self->m_offerReaders[claim], client, unasked);
     }
+}
+
+void SelectionWatcherService::markReader(QHash<unsigned long, std::optional<bool>>& readers, unsigned long client,
+                                         bool unasked)
+{
+    // Once known to read claims on its own, it stays so for this claim.
+    if (!readers.value(client).value_or(false)) {
+        readers.insert(client, unasked);
+    }
+}
+
+void SelectionWatcherService::noteReadsEveryClaim(quint64 claim, unsigned long client)
+{
+    markReader(m_offerReaders[claim], client, true);
 }
 
 std::optional<bool> SelectionWatcherService::readOurLatestOfferUnasked(unsigned long client) const

@@ -45,11 +45,11 @@ QString clipboardText()
     return data != nullptr ? data->text() : QString();
 }
 
-// What the editor reads from its clipboard, less the list of formats (whoever serves an image
+// What a program reads from the clipboard, less the list of formats (whoever serves an image
 // offers its own list of conversions).
-QJsonObject clipboardContent(TestEditor& editor)
+QJsonObject clipboardContent(TestEditor& reader)
 {
-    QJsonObject content = editor.command("dump-clipboard");
+    QJsonObject content = reader.command("dump-clipboard");
     content.remove(QStringLiteral("formats"));
     return content;
 }
@@ -245,11 +245,17 @@ private slots:
         zub.writeConfig(QJsonDocument(config.toJson()).toJson());
         QVERIFY2(zub.start().has_value(), zub.output().constData());
         QVERIFY2(quorzub_bar::waitUntilLaunched(zub, m_windows), "the studio did not come up and take the focus");
+        // The clipboard is looked at from another program: the editor reading it on its own right
+        // after a Replace would be a program that reads every copy.
+        TestEditor reader({QStringLiteral("--class"), QStringLiteral("QuorClipReader"), QStringLiteral("--no-primary"),
+                           QStringLiteral("--at"), QStringLiteral("1100,800")},
+                          QStringLiteral(QUOR_TEST_READER_PATH));
+        QVERIFY(reader.waitUntilReady());
         TestEditor editor({QStringLiteral("--text"), text, QStringLiteral("--at"), QStringLiteral("40,120")});
         QVERIFY(editor.waitUntilReady());
         QCOMPARE(editor.command("set-clipboard-rich").value(QStringLiteral("reply")).toString(),
                  QStringLiteral("set-clipboard-rich"));
-        const QJsonObject before = clipboardContent(editor);
+        const QJsonObject before = clipboardContent(reader);
 
         QVERIFY(selectAll(zub, editor, selected).has_value());
         const auto shown = quorzub_bar::waitForBar(zub, m_windows, config);
@@ -272,7 +278,7 @@ private slots:
         QUOR_TRY_COMPARE(editor.command("text").value(QStringLiteral("value")).toString(), after);
         QUOR_TRY_VERIFY(!bar(zub).has_value());
         // The editor's own clipboard is back: its text, rich text, image and private data.
-        QUOR_TRY_COMPARE(clipboardContent(editor), before);
+        QUOR_TRY_COMPARE(clipboardContent(reader), before);
         if (selected != text.size()) {
             return;
         }
@@ -285,7 +291,7 @@ private slots:
         QUOR_TRY_VERIFY(!zub.isRunning());
         QVERIFY(zub.exitedNormally());
         QUOR_TRY_VERIFY(manager.saved().value_or(0) > 0);
-        QCOMPARE(clipboardContent(editor), before);
+        QCOMPARE(clipboardContent(reader), before);
         QCOMPARE(zub.history().size(), 1);
     }
 

@@ -164,10 +164,14 @@ public:
     }
     // The read of the user's clipboard holds until the replacement is called off.
     bool readsClipboardUntilCalledOff = false;
+    // What later facts tell of the last replacement.
+    std::function<void(SelectionReplaceOutcome)> correctReplace;
     QCoro::Task<SelectionReplaceOutcome> replaceSelection(QString text, QuorCancellationToken callOff,
-                                                          std::function<void()> beforePaste) override
+                                                          std::function<void()> beforePaste,
+                                                          std::function<void(SelectionReplaceOutcome)> corrected) override
     {
         replaced.append(text);
+        correctReplace = std::move(corrected);
         if (readsClipboardUntilCalledOff) {
             while (!callOff.isCancelled()) {
                 co_await quorSleep(std::chrono::milliseconds(10));

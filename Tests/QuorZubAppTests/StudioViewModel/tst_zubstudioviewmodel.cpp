@@ -551,6 +551,31 @@ private slots:
                             "not be kept, and your clipboard was left as it was. Take the result from the history, or "
                             "copy something else and try Replace again."),
              true, std::nullopt},
+            {SelectionReplaceOutcome::clipboardTooLarge,
+             QStringLiteral("Nothing was pasted: what you had copied is larger than 256 MB, too large to keep while "
+                            "pasting, so your clipboard was left as it was. Take the result from the history, or copy "
+                            "something else and try Replace again."),
+             true, std::nullopt},
+            {SelectionReplaceOutcome::clipboardTooSlow,
+             QStringLiteral("Nothing was pasted: the program holding what you had copied was still handing it over after "
+                            "30 seconds, so it could not be kept, and your clipboard was left as it was. Take the result "
+                            "from the history, or copy something else and try Replace again."),
+             true, std::nullopt},
+            {SelectionReplaceOutcome::clipboardChanging,
+             QStringLiteral("Nothing was pasted: what you had copied kept changing while it was read (another program "
+                            "took the clipboard over each time), so it could not be kept, and your clipboard was left as "
+                            "it was. Take the result from the history, or copy something else and try Replace again."),
+             true, std::nullopt},
+            // Another replacement still needs the clipboard as it is: nothing goes over it.
+            {SelectionReplaceOutcome::anotherUnderWay,
+             QStringLiteral("Nothing was pasted: another Replace, or the copy of a selection, was still under way, and "
+                            "your clipboard was left as it was. The result is in the history: try Replace again in a "
+                            "moment."),
+             true, std::nullopt},
+            {SelectionReplaceOutcome::failed,
+             QStringLiteral("Replace stopped on an error (the log says which), and your clipboard was left as it was or "
+                            "put back. The result is in the history."),
+             true, std::nullopt},
         };
         for (const Case& expected : cases) {
             m_env->replaceOutcome = expected.outcome;
@@ -563,6 +588,28 @@ private slots:
         }
         QCOMPARE(m_env->replaced.size(), cases.size());
         QVERIFY(m_env->activated.isEmpty());
+    }
+
+    // Later facts about a replacement (a target that fetched only after the wait, or pasted what
+    // the user had copied before) reach the user as they come.
+    void aReplacementsLaterFactsAreTold()
+    {
+        make([](FakeStudioEnvironment& env) { env.replaceOutcome = SelectionReplaceOutcome::notFetched; });
+        select(QStringLiteral("hello"));
+        bar()->onReplaceSelection(QStringLiteral("HELLO"));
+        QUOR_TRY_COMPARE(m_vm->toastMessage(),
+                         std::optional<QString>(QStringLiteral("The result could not be pasted there; it is on the clipboard.")));
+        QVERIFY(m_env->correctReplace);
+        m_env->correctReplace(SelectionReplaceOutcome::pasted);
+        QCOMPARE(m_vm->toastMessage(), std::optional<QString>(QStringLiteral("Replaced selection in-place.")));
+        QVERIFY(!m_vm->toastIsError());
+        m_env->correctReplace(SelectionReplaceOutcome::oldClipboardPasted);
+        QCOMPARE(m_vm->toastMessage(),
+                 std::optional<QString>(QStringLiteral("The program there pasted what you had copied before, not the "
+                                                       "result: undo that there. The result is on the clipboard now.")));
+        QVERIFY(m_vm->toastIsError());
+        // The watcher keeps the clipboard as the facts require; a later word puts nothing there.
+        QCOMPARE(m_env->clipboard, std::optional<QString>(QStringLiteral("HELLO")));
     }
 
     // The bar works on the trimmed text; the replacement gets the spaces and line breaks the

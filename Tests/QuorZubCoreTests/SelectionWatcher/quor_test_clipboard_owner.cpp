@@ -12,6 +12,8 @@
 //     and never ends) |
 //   before-answer <none|busy|sleep> <ms> (before each answer of content, works on a processor or
 //     sleeps that long) |
+//   reclaim-every <ms> (0: never; claims the clipboard again that often with the same offers, each
+//     time from a new window, as a program whose every copy is a new owner) |
 //   requests (how often each format was asked for since the last time) | owns | quit
 // Answers longer than 256 KiB go in chunks (INCR).
 #include "ClipboardTestContent.h"
@@ -81,8 +83,7 @@ public:
         }
         // A reader that gave up has destroyed the window an answer still goes to.
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), -10, -10, 1, 1, 0, 0, 0);
-        XSelectInput(m_display, m_window, PropertyChangeMask);
+        m_window = newWindow();
         m_clipboard = atom("CLIPBOARD");
         m_targets = atom("TARGETS");
         m_timestamp = atom("TIMESTAMP");
@@ -110,6 +111,13 @@ public:
     int chunkDelayMs = 0;
     std::optional<qsizetype> stallAfter;
     QHash<QString, int> requests;
+
+    // The same offers again, from a new window.
+    void reclaim()
+    {
+        m_window = newWindow();
+        offer(m_offers);
+    }
 
     // Claims the clipboard with these formats, stamped with the server's current time.
     bool offer(QList<Offer> offers)
@@ -142,6 +150,13 @@ public:
 
 private:
     Atom atom(const char* name) { return XInternAtom(m_display, name, False); }
+
+    Window newWindow()
+    {
+        const Window window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), -10, -10, 1, 1, 0, 0, 0);
+        XSelectInput(m_display, window, PropertyChangeMask);
+        return window;
+    }
 
     void hold() const
     {
@@ -304,7 +319,7 @@ QList<Offer> textOffers(const QString& text)
 }
 
 
-void handleCommand(Owner& owner, const QByteArray& line)
+void handleCommand(Owner& owner, QTimer& reclaiming, const QByteArray& line)
 {
     const QList<QByteArray> parts = line.trimmed().split(' ');
     const QByteArray command = parts.value(0);
@@ -334,6 +349,12 @@ void handleCommand(Owner& owner, const QByteArray& line)
     } else if (command == "before-answer") {
         owner.holdKind = parts.value(1);
         owner.holdMs = parts.value(2).toInt();
+    } else if (command == "reclaim-every") {
+        const int every = parts.value(1).toInt();
+        reclaiming.stop();
+        if (every > 0) {
+            reclaiming.start(every);
+        }
     } else if (command == "requests") {
         QJsonObject counts;
         for (auto it = owner.requests.cbegin(); it != owner.requests.cend(); ++it) {
@@ -367,8 +388,13 @@ int main(int argc, char** argv)
     QObject::connect(&sweep, &QTimer::timeout, &app, [&owner] { owner.drain(); });
     sweep.start(10);
 
-    quorReadCommandLines(app, [&owner](const QByteArray& line) {
-        handleCommand(owner, line);
+    QTimer reclaiming;
+    QObject::connect(&reclaiming, &QTimer::timeout, &app, [&owner] {
+        owner.reclaim();
+        owner.drain();
+    });
+    quorReadCommandLines(app, [&owner, &reclaiming](const QByteArray& line) {
+        handleCommand(owner, reclaiming, line);
         owner.drain();
     });
     emitLine(QJsonObject{{QStringLiteral("event"), QStringLiteral("ready")},

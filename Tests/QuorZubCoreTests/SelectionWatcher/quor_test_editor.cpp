@@ -5,14 +5,19 @@
 // stdout:
 //   text | set-text <base64> | set-clipboard-text <base64> | set-clipboard-rich | dump-clipboard |
 //   set-clipboard-slow <ms> (answers every request that late, each announced by a "serving" event) |
-//   on-claim <off|fetch|take-over> <ms>[,<ms>...] (that long after another client claims the
+//   on-claim <off|fetch|take-over|keep> <ms>[,<ms>...] (that long after another client claims the
 //     clipboard, fetches its text, logged as "fetched-clipboard", once per time given; with
 //     take-over it then claims the clipboard at the last time given, with "managed: " and the text
-//     first fetched, as a clipboard manager might) |
+//     first fetched, as a clipboard manager might; with keep, with the text first fetched as it
+//     was, as a manager keeping every copy alive or a clipboard sync tool does) |
 //   publish-big <primary|clipboard> <lines> (bigText() below, without showing it) |
 //   set-clipboard-picture <width> <height> <photo|screen> (copies a picture as the toolkit's Copy
 //     Image does, every encoding made on request; answers with its digest) |
-//   copy-delay <ms|hold> (hold: Ctrl+C copies only at copy-now) | copy-now | paste-delay <ms> |
+//   copy-delay <ms|hold> (hold: Ctrl+C copies only at copy-now, and is announced by a "copy-held"
+//     event) | copy-now | paste-delay <ms> |
+//   learn-time (learns the server's time now, so that a claim made soon after wins over earlier ones) |
+//   copy-text-in <ms> <base64> (claims the clipboard with that text that long from now, without
+//     learning the time again, as a program copying at once) |
 //   ignore-paste <1|0> (Ctrl+V pastes and fetches nothing) |
 //   keys | clear-keys | pty-input | activate | quit
 // With --terminal it behaves like a terminal emulator: it holds the master side of a
@@ -45,6 +50,7 @@
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -288,6 +294,7 @@ protected:
         if (event->key() == Qt::Key_C && modifiers == copyModifiers) {
             if (copyDelay < 0) {
                 copyPending = true;
+                emitLine(QJsonObject{{QStringLiteral("event"), QStringLiteral("copy-held")}});
             } else {
                 QTimer::singleShot(copyDelay, this, [this] { copy(); });
             }
@@ -374,7 +381,8 @@ void reactToClaim(EditorLine& editor)
     if (editor.onClaim == "off" || editor.onClaimDelays.isEmpty() || QGuiApplication::clipboard()->ownsClipboard()) {
         return;
     }
-    const bool takesOver = editor.onClaim == "take-over";
+    const bool keeps = editor.onClaim == "keep";
+    const bool takesOver = keeps || editor.onClaim == "take-over";
     if (takesOver) {
         // Learns a time later than the claim's at once (a property change of our own), so that the
         // take-over may come as soon as a manager's would.
@@ -384,7 +392,7 @@ void reactToClaim(EditorLine& editor)
     auto firstFetched = std::make_shared<QString>();
     for (int index = 0; index < editor.onClaimDelays.size(); ++index) {
         const bool last = index + 1 == editor.onClaimDelays.size();
-        QTimer::singleShot(editor.onClaimDelays.at(index), &editor, [firstFetched, takesOver, last] {
+        QTimer::singleShot(editor.onClaimDelays.at(index), &editor, [firstFetched, takesOver, keeps, last] {
             const QString text = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
             emitLine(QJsonObject{{QStringLiteral("event"), QStringLiteral("fetched-clipboard")}, {QStringLiteral("text"), text}});
             if (firstFetched->isEmpty()) {
@@ -392,7 +400,7 @@ void reactToClaim(EditorLine& editor)
             }
             if (takesOver && last) {
                 auto* data = new QMimeData();
-                data->setText(QStringLiteral("managed: ") + *firstFetched);
+                data->setText(keeps ? *firstFetched : QStringLiteral("managed: ") + *firstFetched);
                 QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
             }
         });
@@ -493,6 +501,19 @@ void handleCommand(EditorLine& editor, const QByteArray& line)
             });
             return;
         }
+    } else if (command == "learn-time") {
+        static int stamp = 0;
+        editor.window()->setWindowTitle(QStringLiteral("learning %1").arg(++stamp));
+        QTimer::singleShot(150, &editor, [reply] { emitLine(reply); });
+        return;
+    } else if (command == "copy-text-in") {
+        const QString text = QString::fromUtf8(QByteArray::fromBase64(parts.value(2)));
+        QTimer::singleShot(std::max(0, argument.toInt()), &editor, [text] {
+            auto* data = new QMimeData();
+            data->setText(text);
+            QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+            emitLine(QJsonObject{{QStringLiteral("event"), QStringLiteral("copied")}});
+        });
     } else if (command == "paste-delay") {
         editor.pasteDelay = argument.toInt();
     } else if (command == "ignore-paste") {

@@ -261,49 +261,121 @@ private slots:
     }
 
     // Silence counts only while the owner does nothing: an owner still sending, or at work on its
-    // answer, is waited for; one that stops, or waits for nothing in particular, is not.
-    void ownersThatKeepAnsweringAreReadWhole_data()
+    // answer, is waited for. One that stops or waits for nothing in particular, one that offers more
+    // than a read may bring or still trickles at the whole read's bound, and one that a new owner
+    // takes over each time it is read, are left with what they hold, and the refusal says which.
+    // Whatever ended the read, the next Replace goes on as if it had never been.
+    void eachOwnerIsReadWholeOrRefusedForItsCause_data()
     {
         QTest::addColumn<QByteArray>("beforeAnswer");
         QTest::addColumn<QByteArray>("offer");
+        QTest::addColumn<int>("reclaimEveryMs");
         QTest::addColumn<qsizetype>("size");
-        QTest::addColumn<bool>("readWhole");
+        QTest::addColumn<int>("expected");
+        const int pasted = static_cast<int>(SelectionReplaceOutcome::pasted);
+        const int unreadable = static_cast<int>(SelectionReplaceOutcome::clipboardUnreadable);
+        const QByteArray none("none 0");
         QTest::newRow("3 MB in 128 KiB chunks, 250 ms apart")
-            << QByteArray("none 0") << QByteArray("offer-big 3000000 131072 250") << qsizetype(3000000) << true;
+            << none << QByteArray("offer-big 3000000 131072 250") << 0 << qsizetype(3000000) << pasted;
         QTest::newRow("at work 2.5 s before its first byte")
-            << QByteArray("busy 2500") << QByteArray("offer-big 400000 131072 0") << qsizetype(400000) << true;
+            << QByteArray("busy 2500") << QByteArray("offer-big 400000 131072 0") << 0 << qsizetype(400000) << pasted;
         QTest::newRow("idle 2.5 s before its first byte")
-            << QByteArray("sleep 2500") << QByteArray("offer-big 400000 131072 0") << qsizetype(400000) << false;
+            << QByteArray("sleep 2500") << QByteArray("offer-big 400000 131072 0") << 0 << qsizetype(0) << unreadable;
         QTest::newRow("stopping half-way")
-            << QByteArray("none 0") << QByteArray("offer-big 3000000 131072 0 1500000") << qsizetype(3000000) << false;
+            << none << QByteArray("offer-big 3000000 131072 0 1500000") << 0 << qsizetype(0) << unreadable;
+        QTest::newRow("300 MB") << none << QByteArray("offer-big 300000000 262144 0") << 0 << qsizetype(0)
+                                << static_cast<int>(SelectionReplaceOutcome::clipboardTooLarge);
+        // 61 chunks, 600 ms apart: never silent for long, still sending when the read's 30 s are up.
+        QTest::newRow("a steady trickle past the whole read's bound")
+            << none << QByteArray("offer-big 4000000 65536 600") << 0 << qsizetype(0)
+            << static_cast<int>(SelectionReplaceOutcome::clipboardTooSlow);
+        QTest::newRow("a new owner every second") << none << QByteArray("offer-big 2000000 65536 200") << 1000
+                                                  << qsizetype(0)
+                                                  << static_cast<int>(SelectionReplaceOutcome::clipboardChanging);
     }
 
-    void ownersThatKeepAnsweringAreReadWhole()
+    void eachOwnerIsReadWholeOrRefusedForItsCause()
     {
         QFETCH(QByteArray, beforeAnswer);
         QFETCH(QByteArray, offer);
+        QFETCH(int, reclaimEveryMs);
         QFETCH(qsizetype, size);
-        QFETCH(bool, readWhole);
+        QFETCH(int, expected);
         ownedBy(*m_owner, offer);
         m_owner->command("before-answer " + beforeAnswer);
-        const auto reset = qScopeGuard([this] { m_owner->command("before-answer none 0", 3 * quorPatience); });
+        m_owner->command("reclaim-every " + QByteArray::number(reclaimEveryMs));
+        const auto reset = qScopeGuard([this] {
+            m_owner->command("reclaim-every 0", 3 * quorPatience);
+            m_owner->command("before-answer none 0", 3 * quorPatience);
+        });
         activate(*m_target);
-        const SelectionReplaceOutcome outcome = quorAwait(m_watcher->replaceSelection(QStringLiteral("NEW")), replaceBound);
+        const SelectionReplaceOutcome replaced = quorAwait(m_watcher->replaceSelection(QStringLiteral("NEW")), replaceBound);
         // The user's clipboard comes back at the end of the wait for the target's fetch.
         QUOR_TRY_VERIFY(!m_watcher->isReplacing());
-        if (!readWhole) {
-            QCOMPARE(outcome, SelectionReplaceOutcome::clipboardUnreadable);
+        QCOMPARE(selectionReplaceOutcomeName(replaced),
+                 selectionReplaceOutcomeName(static_cast<SelectionReplaceOutcome>(expected)));
+        m_owner->command("reclaim-every 0");
+        m_owner->command("before-answer none 0");
+        if (replaced != SelectionReplaceOutcome::pasted) {
             QCOMPARE(keys(*m_target), QJsonArray());
             QVERIFY(m_owner->command("owns", 3 * quorPatience).value(QStringLiteral("owns")).toBool());
+            replacesAsIfNothingHadHappened();
             return;
         }
-        QCOMPARE(outcome, SelectionReplaceOutcome::pasted);
         QCOMPARE(keys(*m_target), QJsonArray{QStringLiteral("ctrl+v")});
-        m_owner->command("before-answer none 0");
         const std::optional<QByteArray> after = readClipboard(QStringLiteral("application/x-quor-big"));
         QVERIFY(after.has_value());
         QCOMPARE(after->size(), size);
         QVERIFY(*after == quorBigContent(size));
+    }
+
+    // Another client holds the whole server 150 ms of every 300 (a window manager moving a window in
+    // outline, a screenshot tool) while the owner hands 2 MB over in 64 KiB pieces, 200 ms apart, and
+    // every core is busy: the read only slows down, and ends within its bound.
+    void aReadWhileAnotherClientGrabsTheServerEnds()
+    {
+        ownedBy(*m_owner, "offer-big 2000000 65536 200");
+        activate(*m_target);
+        QProcess grabber;
+        quorEndWithThisProcess(grabber);
+        grabber.start(QStringLiteral(QUOR_TEST_SERVER_GRABBER_PATH), {QStringLiteral("150"), QStringLiteral("300")});
+        QVERIFY(grabber.waitForReadyRead(10000));
+        const auto stop = qScopeGuard([&grabber] {
+            grabber.kill();
+            grabber.waitForFinished();
+        });
+        const CpuLoad load(8);
+        QElapsedTimer clock;
+        clock.start();
+        const SelectionReplaceOutcome replaced = quorAwait(m_watcher->replaceSelection(QStringLiteral("NEW")), replaceBound);
+        const qint64 toOutcome = clock.elapsed();
+        QUOR_TRY_VERIFY(!m_watcher->isReplacing());
+        qInfo("Replace while the server is grabbed: %s after %lld ms", qPrintable(selectionReplaceOutcomeName(replaced)),
+              static_cast<long long>(toOutcome));
+        QVERIFY2(replaced == SelectionReplaceOutcome::pasted || replaced == SelectionReplaceOutcome::clipboardTooSlow,
+                 qPrintable(selectionReplaceOutcomeName(replaced)));
+        const qint64 bound =
+            (Clipboard::contentReadLimit + Clipboard::workerGrace + SelectionWatcherService::pasteFetchLimit).count();
+        QVERIFY2(toOutcome < bound, qPrintable(QString::number(toOutcome)));
+    }
+
+    // A second Replace asked while the first still reads a slow owner waits its turn only so long,
+    // then says that one is under way: it sends nothing and leaves the clipboard alone.
+    void aSecondReplaceWhileTheFirstReadsIsTold()
+    {
+        ownedBy(*m_owner, "offer-big 2000000 65536 250");
+        activate(*m_target);
+        while (m_owner->waitForEvent(QStringLiteral("serving"), 0ms)) {
+        }
+        auto first = m_watcher->replaceSelection(QStringLiteral("FIRST"));
+        QVERIFY(m_owner->waitForEvent(QStringLiteral("serving"), quorPatience));
+        QCOMPARE(quorAwait(m_watcher->replaceSelection(QStringLiteral("SECOND")), replaceBound),
+                 SelectionReplaceOutcome::anotherUnderWay);
+        QCOMPARE(keys(*m_target), QJsonArray());
+        QVERIFY(m_owner->command("owns", 3 * quorPatience).value(QStringLiteral("owns")).toBool());
+        QCOMPARE(quorAwait(std::move(first), replaceBound), SelectionReplaceOutcome::pasted);
+        QUOR_TRY_VERIFY(!m_watcher->isReplacing());
+        QCOMPARE(keys(*m_target), QJsonArray{QStringLiteral("ctrl+v")});
     }
 
     // Another program takes the clipboard over while it is read (a clipboard manager may, with
@@ -327,7 +399,7 @@ private slots:
     }
 
     // The user calls the replacement off while an owner at work still makes its answer: the read
-    // ends at once, and nothing is sent or taken.
+    // ends at once, nothing is sent or taken, and the next Replace goes on as if it had never been.
     void callingOffEndsAReadUnderWay()
     {
         ownedBy(*m_owner, "offer-big 1000 1000 0");
@@ -343,6 +415,7 @@ private slots:
         QCOMPARE(keys(*m_target), QJsonArray());
         QVERIFY(m_owner->command("owns", 3 * quorPatience).value(QStringLiteral("owns")).toBool());
         m_owner->command("before-answer none 0", 3 * quorPatience);
+        replacesAsIfNothingHadHappened();
     }
 
     // A picture this process copied (a QR code) is at hand as a picture, with no bytes of its own
@@ -370,6 +443,18 @@ private slots:
     }
 
 private:
+    // A Replace over a clipboard that answers at once pastes, and the user's clipboard comes back.
+    void replacesAsIfNothingHadHappened()
+    {
+        const QString clip = QStringLiteral("answered at once");
+        ownedBy(*m_pictures, "set-clipboard-text " + clip.toUtf8().toBase64());
+        m_target->command("clear-keys");
+        QCOMPARE(quorAwait(m_watcher->replaceSelection(QStringLiteral("AFTER")), replaceBound), SelectionReplaceOutcome::pasted);
+        QUOR_TRY_VERIFY(!m_watcher->isReplacing());
+        QCOMPARE(keys(*m_target), QJsonArray{QStringLiteral("ctrl+v")});
+        QCOMPARE(readClipboard(QStringLiteral("UTF8_STRING")), std::optional<QByteArray>(clip.toUtf8()));
+    }
+
     // Runs `command` in `owner` and waits until this process has heard that the clipboard has a new
     // owner.
     QJsonObject ownedBy(TestEditor& owner, const QByteArray& command)

@@ -109,11 +109,17 @@ private slots:
         QTest::newRow("a claim reader's read before the keys, then its paste")
             << QList<PasteRead>{before(byEditor), after(byEditor)} << editorTarget() << editorToo << false << pasted
             << pasted;
+        // Its one fetch after the keys may be that read: it may still paste, or paste what it read.
         QTest::newRow("a claim reader's first read comes after the keys")
-            << QList<PasteRead>{after(byEditor)} << editorTarget() << editorToo << false << waiting << pasted;
-        QTest::newRow("a claim reader reads twice after the keys")
+            << QList<PasteRead>{after(byEditor)} << editorTarget() << editorToo << false << waiting << unconfirmed;
+        QTest::newRow("a claim reader fetches twice after the keys")
             << QList<PasteRead>{after(byEditor, 3), after(byEditor, 20)} << editorTarget() << editorToo << false << pasted
             << pasted;
+        PasteRead sameFetch = after(byEditor, 12);
+        sameFetch.startsFetch = false;
+        QTest::newRow("a claim reader's one fetch, made of two requests")
+            << QList<PasteRead>{after(byEditor, 3), sameFetch} << editorTarget() << editorToo << false << waiting
+            << unconfirmed;
         QTest::newRow("a claim reader's one read, then a take-over")
             << QList<PasteRead>{after(byEditor)} << editorTarget() << editorToo << true << takenOver << takenOver;
 

@@ -207,6 +207,7 @@ private slots:
             editor->command("set-text " + base64(editorText));
         }
         m_reader->command("on-claim off 0");
+        forgetClaimReaders();
     }
 
     void cleanup()
@@ -409,7 +410,7 @@ private slots:
         QCOMPARE(m_deliveries.first().text, QStringLiteral("bravo"));
         QVERIFY2(pause < 100, qPrintable(QStringLiteral("held for %1 ms").arg(pause)));
         settle();
-        const QJsonObject after = m_plain->command("dump-clipboard");
+        const QJsonObject after = m_reader->command("dump-clipboard");
         QCOMPARE(after.value(QStringLiteral("text")).toString(), QStringLiteral("slowly served"));
         QCOMPARE(after.value(QStringLiteral("custom")).toString(), QString::fromLatin1(QByteArray("slow bytes").toBase64()));
     }
@@ -418,21 +419,21 @@ private slots:
     {
         activate(*m_plain);
         m_plain->command("set-clipboard-text " + base64(QStringLiteral("user's text")));
-        const QJsonObject before = m_plain->command("dump-clipboard");
+        const QJsonObject before = m_reader->command("dump-clipboard");
         QCOMPARE(before.value(QStringLiteral("text")).toString(), QStringLiteral("user's text"));
         m_driver.drag(m_plain->boundary(12), m_plain->boundary(19));
         QUOR_TRY_COMPARE(m_deliveries.size(), 1);
         QCOMPARE(m_deliveries.first().text, QStringLiteral("charlie"));
         QCOMPARE(keys(*m_plain), QJsonArray{QStringLiteral("ctrl+c")});
         settle();
-        QCOMPARE(clipboardContent(m_plain->command("dump-clipboard")), clipboardContent(before));
+        QCOMPARE(clipboardContent(m_reader->command("dump-clipboard")), clipboardContent(before));
     }
 
     void copyFallbackRestoresEveryFormat()
     {
         activate(*m_plain);
         m_plain->command("set-clipboard-rich");
-        const QJsonObject before = m_plain->command("dump-clipboard");
+        const QJsonObject before = m_reader->command("dump-clipboard");
         QVERIFY(before.contains(QStringLiteral("image")));
         QVERIFY(before.contains(QStringLiteral("custom")));
         // A format without bytes is content too.
@@ -441,7 +442,7 @@ private slots:
         QUOR_TRY_COMPARE(m_deliveries.size(), 1);
         QCOMPARE(m_deliveries.first().text, QStringLiteral("alpha"));
         settle();
-        QCOMPARE(clipboardContent(m_plain->command("dump-clipboard")), clipboardContent(before));
+        QCOMPARE(clipboardContent(m_reader->command("dump-clipboard")), clipboardContent(before));
     }
 
     void copyFallbackLeavesEmptyClipboardEmpty()
@@ -454,7 +455,7 @@ private slots:
         QUOR_TRY_COMPARE(m_deliveries.size(), 1);
         QCOMPARE(m_deliveries.first().text, QStringLiteral("delta"));
         settle();
-        const QJsonObject after = m_plain->command("dump-clipboard");
+        const QJsonObject after = m_reader->command("dump-clipboard");
         QVERIFY(!after.isEmpty());
         QCOMPARE(after.value(QStringLiteral("formats")).toArray(), QJsonArray());
     }
@@ -470,12 +471,12 @@ private slots:
         // The copy gave up waiting, then landed and was undone.
         QUOR_TRY_VERIFY(finished.count() >= 2);
         QVERIFY(quor::platform::Clipboard::shared().changeCount() >= changes + 2);
-        QCOMPARE(m_plain->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("keep me"));
+        QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("keep me"));
         QVERIFY(m_deliveries.isEmpty());
         // A copy the user makes there afterwards stays.
         m_plain->command("set-clipboard-text " + base64(QStringLiteral("copied later")));
         settle();
-        QCOMPARE(m_plain->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("copied later"));
+        QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("copied later"));
     }
 
     // While a copy the target ignored is still awaited, the user copies somewhere: a copy by
@@ -512,10 +513,54 @@ private slots:
         // The guard's watch ends, at once or once it has undone the copy.
         QUOR_TRY_VERIFY(finished.count() > watched);
         settle();
-        QCOMPARE(m_plain->command("dump-clipboard").value(QStringLiteral("text")).toString(),
+        QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(),
                  sameProgram ? QStringLiteral("keep me") : QStringLiteral("copied elsewhere"));
         m_plain->command("copy-delay 0");
         QVERIFY(m_deliveries.isEmpty());
+    }
+
+    // The target publishes no PRIMARY and holds its copy, and another program copies soon after the
+    // copy keys, within the wait for the copy or just after it: its copy is never taken for the
+    // selection, and it stays. A copy by a second process of the target's own program (as a
+    // compatibility layer's clipboard process makes them) is the selection, and is undone.
+    void onlyTheTargetsCopyIsTheSelection_data()
+    {
+        QTest::addColumn<bool>("sameProgram");
+        QTest::addColumn<int>("afterKeysMs");
+        for (const int after : {20, 50, 100}) {
+            QTest::addRow("another program copies %d ms after the keys", after) << false << after;
+        }
+        QTest::newRow("a second process of the target's program copies at once") << true << 0;
+    }
+
+    void onlyTheTargetsCopyIsTheSelection()
+    {
+        QFETCH(bool, sameProgram);
+        QFETCH(int, afterKeysMs);
+        TestEditor& copier = sameProgram ? *m_editor : *m_reader;
+        const QString copied = QStringLiteral("COPIED ELSEWHERE");
+        activate(*m_plain);
+        m_plain->command("set-clipboard-text " + base64(QStringLiteral("keep me")));
+        m_plain->command("copy-delay hold");
+        const auto release = qScopeGuard([this] { m_plain->command("copy-delay 0"); });
+        copier.command("learn-time");
+        while (m_plain->waitForEvent(QStringLiteral("copy-held"), 0ms)) {
+        }
+        m_driver.drag(m_plain->boundary(6), m_plain->boundary(11));
+        QVERIFY(m_plain->waitForEvent(QStringLiteral("copy-held"), quorPatience).has_value());
+        copier.command("copy-text-in " + QByteArray::number(afterKeysMs) + ' ' + base64(copied));
+        QVERIFY(copier.waitForEvent(QStringLiteral("copied"), quorPatience).has_value());
+        QUOR_TRY_VERIFY(!m_watcher->isBusyWithTheClipboard());
+        settle();
+        const QString clipboard = m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString();
+        if (sameProgram) {
+            QCOMPARE(m_deliveries.size(), 1);
+            QCOMPARE(m_deliveries.first().text, copied);
+            QCOMPARE(clipboard, QStringLiteral("keep me"));
+        } else {
+            QVERIFY(m_deliveries.isEmpty());
+            QCOMPARE(clipboard, copied);
+        }
     }
 
     // A second drag while the first drag's copy is still awaited, and the second's keys never go out
@@ -539,7 +584,7 @@ private slots:
         }
         settle();
         QCOMPARE(keys(*m_plain), QJsonArray{QStringLiteral("ctrl+c")});
-        QCOMPARE(m_plain->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("keep me"));
+        QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("keep me"));
         QVERIFY(m_deliveries.isEmpty());
     }
 
@@ -598,7 +643,7 @@ private slots:
         QCOMPARE(keys(*m_editor), QJsonArray());
         QVERIFY(m_deliveries.isEmpty());
         QCOMPARE(m_plain->command("text").value(QStringLiteral("value")).toString(), editorText);
-        const QJsonObject after = m_plain->command("dump-clipboard");
+        const QJsonObject after = m_reader->command("dump-clipboard");
         QCOMPARE(after.value(QStringLiteral("text")).toString(), QStringLiteral("slowly served"));
         QCOMPARE(after.value(QStringLiteral("custom")).toString(), QString::fromLatin1(QByteArray("slow bytes").toBase64()));
         m_plain->command("set-clipboard-text " + base64(QStringLiteral("served at once")));
@@ -695,7 +740,7 @@ private slots:
         }
         m_reader->command("on-claim off 0");
         m_editor->command("on-claim off 0");
-        QCOMPARE(m_plain->command("dump-clipboard").value(QStringLiteral("text")).toString(), clipboardAfter);
+        QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), clipboardAfter);
     }
 
     // A clipboard manager or sync tool that the target's own process started (from a terminal's
@@ -741,12 +786,12 @@ private slots:
             const std::optional<QJsonObject> pasted = target.waitForEvent(QStringLiteral("pasted"), quorPatience);
             QVERIFY(pasted.has_value());
             QCOMPARE(pasted->value(QStringLiteral("text")).toString(), QStringLiteral("NEW"));
-            QCOMPARE(target.command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("old content"));
+            QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("old content"));
         } else {
             QVERIFY2(replaced == SelectionReplaceOutcome::unconfirmed || replaced == SelectionReplaceOutcome::notFetched,
                      qPrintable(selectionReplaceOutcomeName(replaced)));
             QCOMPARE(target.command("text").value(QStringLiteral("value")).toString(), editorText);
-            QCOMPARE(target.command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("NEW"));
+            QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("NEW"));
         }
     }
 
@@ -780,7 +825,132 @@ private slots:
         const std::optional<QJsonObject> pasted = m_plain->waitForEvent(QStringLiteral("pasted"), quorPatience);
         QVERIFY(pasted.has_value());
         QCOMPARE(pasted->value(QStringLiteral("text")).toString(), QStringLiteral("NEW"));
-        QCOMPARE(m_plain->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("old content"));
+        QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("old content"));
+    }
+
+    // A manager that reads every claim and then offers what it read as its own (to keep it alive
+    // once its owner quits; a clipboard sync tool) holds a copy of the replacement, not the user's
+    // clipboard: the user's comes back over it. A copy of anything else made meanwhile stays.
+    void theUsersClipboardComesBackOverACopyOfTheReplacement_data()
+    {
+        QTest::addColumn<QByteArray>("managerOnClaim");
+        // How long after the keys another program copies other content; negative: it does not.
+        QTest::addColumn<int>("otherCopyAfterKeys");
+        QTest::addColumn<QString>("clipboardAfter");
+        for (const int at : {60, 100, 300}) {
+            QTest::addRow("a manager keeping what it read %d ms after each claim", at)
+                << QByteArray("keep ") + QByteArray::number(at) << -1 << QStringLiteral("old content");
+        }
+        for (const int at : {300, 900}) {
+            QTest::addRow("another program copying %d ms after the keys", at)
+                << QByteArray("keep 100") << at << QStringLiteral("OTHER CONTENT");
+        }
+    }
+
+    void theUsersClipboardComesBackOverACopyOfTheReplacement()
+    {
+        QFETCH(QByteArray, managerOnClaim);
+        QFETCH(int, otherCopyAfterKeys);
+        QFETCH(QString, clipboardAfter);
+        activate(*m_plain);
+        m_plain->command("set-clipboard-text " + base64(QStringLiteral("old content")));
+        m_editor->command("learn-time");
+        m_reader->command("on-claim " + managerOnClaim);
+        const auto quiet = qScopeGuard([this] { m_reader->command("on-claim off 0"); });
+        auto replacing = m_watcher->replaceSelection(QStringLiteral("NEW"));
+        const std::optional<QJsonObject> pasted = m_plain->waitForEvent(QStringLiteral("pasted"), quorPatience);
+        QVERIFY(pasted.has_value());
+        QCOMPARE(pasted->value(QStringLiteral("text")).toString(), QStringLiteral("NEW"));
+        if (otherCopyAfterKeys >= 0) {
+            m_editor->command("copy-text-in " + QByteArray::number(otherCopyAfterKeys) + ' '
+                              + base64(QStringLiteral("OTHER CONTENT")));
+        }
+        QCOMPARE(quorAwait(std::move(replacing)), SelectionReplaceOutcome::pasted);
+        QUOR_TRY_VERIFY(!m_watcher->isReplacing());
+        QVERIFY(fetchedText(*m_reader, QStringLiteral("NEW")));
+        QUOR_TRY_COMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), clipboardAfter);
+        // It stays so.
+        settle();
+        QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), clipboardAfter);
+    }
+
+    // A busy target fetches the paste only after the wait: the words follow the fetch, and the
+    // user's clipboard comes back after it.
+    void aTargetFetchingAfterTheWaitIsToldPasted_data()
+    {
+        QTest::addColumn<int>("fetchesAfter");
+        QTest::newRow("1.2 s after the keys") << 1200;
+        QTest::newRow("1.5 s after the keys") << 1500;
+    }
+
+    void aTargetFetchingAfterTheWaitIsToldPasted()
+    {
+        QFETCH(int, fetchesAfter);
+        activate(*m_plain);
+        m_plain->command("set-clipboard-text " + base64(QStringLiteral("old content")));
+        m_plain->command("paste-delay " + QByteArray::number(fetchesAfter));
+        const Told told = replaceAndFollow(QStringLiteral("NEW"));
+        const std::optional<QJsonObject> pasted = m_plain->waitForEvent(QStringLiteral("pasted"), quorPatience);
+        QVERIFY(pasted.has_value());
+        QCOMPARE(pasted->value(QStringLiteral("text")).toString(), QStringLiteral("NEW"));
+        QCOMPARE(selectionReplaceOutcomeName(told.last()), QStringLiteral("pasted"));
+        QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("old content"));
+    }
+
+    // A target that reads every claim a moment after it (a paste preview, a remote-desktop or
+    // virtual-machine viewer) and pastes only later: its read of the claim is not taken for the
+    // paste for good. Seen reading the clipboard put back without being asked, it gets the
+    // replacement again until its real fetch. It never pastes the user's old clipboard, and the
+    // last words say it pasted only where it did.
+    void aTargetThatReadsEveryClaimNeverPastesTheOldClipboard_data()
+    {
+        QTest::addColumn<bool>("known");
+        // How long after the keys the target pastes; negative: it ignores the paste keys.
+        QTest::addColumn<int>("pastesAfter");
+        for (const bool known : {false, true}) {
+            const char* seen = known ? "known to read every claim" : "first seen";
+            for (const int after : {100, 1200, 1500, -1}) {
+                if (after < 0) {
+                    QTest::addRow("%s, ignoring the paste", seen) << known << after;
+                } else {
+                    QTest::addRow("%s, pasting %d ms after the keys", seen, after) << known << after;
+                }
+            }
+        }
+    }
+
+    void aTargetThatReadsEveryClaimNeverPastesTheOldClipboard()
+    {
+        QFETCH(bool, known);
+        QFETCH(int, pastesAfter);
+        m_plain->command("on-claim fetch 60");
+        if (known) {
+            makeKnownClaimReader(*m_plain, *m_reader);
+            QVERIFY(!QTest::currentTestFailed());
+        }
+        const auto quiet = qScopeGuard([this] { m_plain->command("on-claim off 0"); });
+        activate(*m_plain);
+        m_plain->command("on-claim off 0");
+        m_plain->command("set-clipboard-text " + base64(QStringLiteral("old content")));
+        m_plain->command("on-claim fetch 60");
+        if (pastesAfter < 0) {
+            m_plain->command("ignore-paste 1");
+        } else {
+            m_plain->command("paste-delay " + QByteArray::number(pastesAfter));
+        }
+        const Told told = replaceAndFollow(QStringLiteral("NEW"));
+        m_plain->command("on-claim off 0");
+        if (pastesAfter < 0) {
+            QVERIFY2(told.last() != SelectionReplaceOutcome::pasted, qPrintable(told.describe()));
+            QCOMPARE(m_plain->command("text").value(QStringLiteral("value")).toString(), editorText);
+            QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("NEW"));
+            return;
+        }
+        const std::optional<QJsonObject> pasted = m_plain->waitForEvent(QStringLiteral("pasted"), quorPatience);
+        QVERIFY(pasted.has_value());
+        QCOMPARE(pasted->value(QStringLiteral("text")).toString(), QStringLiteral("NEW"));
+        QVERIFY2(told.last() == SelectionReplaceOutcome::pasted, qPrintable(told.describe()));
+        QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("old content"));
     }
 
     // A client that read an earlier offer of ours on its own reads every claim, so its read of this
@@ -811,7 +981,7 @@ private slots:
                  qPrintable(selectionReplaceOutcomeName(replaced)));
         QVERIFY(fetchedText(reader, QStringLiteral("NEW")));
         reader.command("on-claim off 0");
-        QCOMPARE(m_plain->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("NEW"));
+        QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("NEW"));
     }
 
     // An editor that pasted what this program offered (a copied result, or the clipboard a Replace
@@ -831,7 +1001,7 @@ private slots:
         // Told while the wait for a further fetch still runs.
         QVERIFY(m_watcher->isReplacing());
         QUOR_TRY_VERIFY(!m_watcher->isReplacing());
-        QCOMPARE(m_plain->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("our offer"));
+        QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("our offer"));
     }
 
     // The user's clipboard is held by an owner that takes longer than the bound for every answer: it
@@ -844,7 +1014,7 @@ private slots:
                  SelectionReplaceOutcome::clipboardUnreadable);
         QCOMPARE(keys(*m_plain), QJsonArray());
         QCOMPARE(m_plain->command("text").value(QStringLiteral("value")).toString(), editorText);
-        const QJsonObject after = m_plain->command("dump-clipboard", 3 * quorPatience);
+        const QJsonObject after = m_reader->command("dump-clipboard", 3 * quorPatience);
         QCOMPARE(after.value(QStringLiteral("text")).toString(), QStringLiteral("slowly served"));
         m_plain->command("set-clipboard-text " + base64(QStringLiteral("served at once")), 3 * quorPatience);
     }
@@ -872,7 +1042,7 @@ private slots:
         QCOMPARE(m_plain->command("copy-now").value(QStringLiteral("copied")).toBool(), true);
         // The guard's watch ends once it has undone the late copy.
         QUOR_TRY_VERIFY(finished.count() > watched);
-        QCOMPARE(fast.command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("keep me"));
+        QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("keep me"));
         QCOMPARE(m_deliveries.size(), 1);
     }
 
@@ -882,7 +1052,7 @@ private slots:
         m_driver.drag(m_editor->boundary(12), m_editor->boundary(19));
         QUOR_TRY_COMPARE(m_deliveries.size(), 1);
         m_editor->command("set-clipboard-rich");
-        const QJsonObject before = m_editor->command("dump-clipboard");
+        const QJsonObject before = m_reader->command("dump-clipboard");
         QVERIFY(before.contains(QStringLiteral("image")));
         QCOMPARE(replace(QStringLiteral("CHARLIE")), SelectionReplaceOutcome::pasted);
         const auto pasted = m_editor->waitForEvent(QStringLiteral("pasted"), quorPatience);
@@ -890,7 +1060,7 @@ private slots:
         QCOMPARE(pasted->value(QStringLiteral("text")).toString(), QStringLiteral("CHARLIE"));
         QCOMPARE(m_editor->command("text").value(QStringLiteral("value")).toString(),
                  QStringLiteral("alpha bravo CHARLIE delta echo"));
-        QCOMPARE(clipboardContent(m_editor->command("dump-clipboard")), clipboardContent(before));
+        QCOMPARE(clipboardContent(m_reader->command("dump-clipboard")), clipboardContent(before));
     }
 
     void slowTargetStillPastesTheReplacement()
@@ -905,7 +1075,7 @@ private slots:
         const auto pasted = m_editor->waitForEvent(QStringLiteral("pasted"), quorPatience);
         QVERIFY(pasted.has_value());
         QCOMPARE(pasted->value(QStringLiteral("text")).toString(), QStringLiteral("ALPHA"));
-        QCOMPARE(m_editor->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("old content"));
+        QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("old content"));
     }
 
     void replacementWaitsForARunningCopy()
@@ -920,7 +1090,7 @@ private slots:
         const auto pasted = m_plain->waitForEvent(QStringLiteral("pasted"), quorPatience);
         QVERIFY(pasted.has_value());
         QCOMPARE(pasted->value(QStringLiteral("text")).toString(), QStringLiteral("NEW"));
-        QCOMPARE(m_plain->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("user clip"));
+        QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("user clip"));
         QVERIFY(m_deliveries.isEmpty());
     }
 
@@ -1046,7 +1216,7 @@ private slots:
             QCOMPARE(keys(*target), QJsonArray{QStringLiteral("ctrl+v")});
             QVERIFY(target->waitForEvent(QStringLiteral("pasted"), quorPatience).has_value());
         }
-        QCOMPARE(target->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("old content"));
+        QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("old content"));
     }
 
     // Where the paste keys mean something else, nothing is fetched: that is no success, and the
@@ -1058,7 +1228,7 @@ private slots:
         m_plain->command("ignore-paste 1");
         QCOMPARE(replace(QStringLiteral("NEW")), SelectionReplaceOutcome::notFetched);
         QCOMPARE(keys(*m_plain), QJsonArray{QStringLiteral("ctrl+v")});
-        QCOMPARE(m_plain->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("NEW"));
+        QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("NEW"));
         QCOMPARE(m_plain->command("text").value(QStringLiteral("value")).toString(), editorText);
     }
 
@@ -1148,6 +1318,40 @@ private:
     }
 
     static QJsonArray keys(TestEditor& editor) { return editor.command("keys").value(QStringLiteral("keys")).toArray(); }
+
+    // What a replacement told the user: first, and afterwards as later facts came in.
+    struct Told {
+        SelectionReplaceOutcome first = SelectionReplaceOutcome::notFetched;
+        QList<SelectionReplaceOutcome> later;
+
+        SelectionReplaceOutcome last() const { return later.isEmpty() ? first : later.last(); }
+        QString describe() const
+        {
+            QStringList names{selectionReplaceOutcomeName(first)};
+            for (const SelectionReplaceOutcome outcome : later) {
+                names.append(selectionReplaceOutcomeName(outcome));
+            }
+            return names.join(QStringLiteral(", then "));
+        }
+    };
+
+    // A replacement's words, once it is no longer followed.
+    Told replaceAndFollow(const QString& text)
+    {
+        auto later = std::make_shared<QList<SelectionReplaceOutcome>>();
+        const SelectionReplaceOutcome first = quorAwait(m_watcher->replaceSelection(
+            text, {}, {}, [later](SelectionReplaceOutcome outcome) { later->append(outcome); }));
+        [&] { QUOR_TRY_VERIFY(!m_watcher->isReplacing() && !m_watcher->isFollowingAReplacement()); }();
+        return {first, *later};
+    }
+
+    // Makes this program's latest claim of the clipboard one nobody reads, so that no client is
+    // known to read every claim.
+    void forgetClaimReaders()
+    {
+        quor::platform::Clipboard::shared().write({{QStringLiteral("text/plain"), QByteArray("unread offer")}});
+        quorSpin(std::chrono::milliseconds(100));
+    }
 
     // A replacement's outcome, once its work with the clipboard is over: the user's clipboard is back
     // where it comes back, at the end of the wait for the target's fetch.

@@ -10,6 +10,8 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QClipboard>
+#include <QDeadlineTimer>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSet>
@@ -127,7 +129,7 @@ public:
         if (eventType != "xcb_generic_event_t") {
             return false;
         }
-        m_requestor = 0;
+        m_request = {};
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         if ((event->response_type & ~0x80) != XCB_SELECTION_REQUEST) {
             return false;
@@ -136,22 +138,23 @@ public:
         if (request->selection != m_clipboardAtom) {
             return false;
         }
-        m_requestor = request->requestor;
+        m_request = {request->requestor, request->target, ++m_requests};
         const QClipboard* clipboard = systemClipboard();
         if (request->target != m_targetsAtom && request->target != m_timestampAtom && clipboard != nullptr
             && clipboard->ownsClipboard()) {
             Clipboard* owner = &m_owner;
             const quint64 claim = m_owner.m_ownClaimSerial;
-            const unsigned long requestor = request->requestor;
+            const Request served = m_request;
             QMetaObject::invokeMethod(
-                owner, [owner, claim, requestor] { emit owner->ownContentRead(claim, requestor); },
+                owner,
+                [owner, claim, served] { emit owner->ownContentRead(claim, served.requestor, served.target, served.serial); },
                 Qt::QueuedConnection);
         }
         return false;
     }
 
-    // The window of the CLIPBOARD request being handled; 0 outside one.
-    unsigned long requestor() const { return m_requestor; }
+    // The CLIPBOARD request being handled; all 0 outside one.
+    Request request() const { return m_request; }
 
 private:
     X11Connection& m_connection;
@@ -159,7 +162,8 @@ private:
     unsigned long m_clipboardAtom;
     unsigned long m_targetsAtom;
     unsigned long m_timestampAtom;
-    unsigned long m_requestor = 0;
+    Request m_request;
+    quint64 m_requests = 0;
 };
 
 Clipboard& Clipboard::shared()
@@ -198,14 +202,15 @@ Clipboard::Clipboard()
 
 Clipboard::~Clipboard() = default;
 
-unsigned long Clipboard::requestorBeingServed() const
+Clipboard::Request Clipboard::requestBeingServed() const
 {
-    return m_requestLog ? m_requestLog->requestor() : 0;
+    return m_requestLog ? m_requestLog->request() : Request{};
 }
 
 QCoro::Task<SelectionContentRead> Clipboard::content(QuorCancellationToken token) const
 {
-    const SelectionLimits limits{contentSilenceLimit, contentReadLimit, maximumContentBytes, contentUnwatchedSilenceLimit};
+    // One bound for the whole read, however often it begins again.
+    const QDeadlineTimer end(contentReadLimit, Qt::PreciseTimer);
     // A clipboard manager may take the content over while it is read (as some do with every copy,
     // or when its owner quits): it is read again from the new owner, a few times at most.
     for (int attempt = 1;; ++attempt) {
@@ -216,13 +221,44 @@ QCoro::Task<SelectionContentRead> Clipboard::content(QuorCancellationToken token
         if (readsLocally()) {
             co_return SelectionContentRead{localContent(*clipboard)};
         }
-        QFuture<SelectionContentRead> read = SelectionTransfer::readContent(X11Selection::clipboard, limits, token);
-        co_await read;
-        const SelectionContentRead result = read.result();
+        const std::chrono::milliseconds left{std::max<qint64>(end.remainingTime(), 0)};
+        if (left.count() == 0) {
+            co_return SelectionContentRead{{}, SelectionContentRead::Shortfall::tooLong};
+        }
+        const SelectionLimits limits{contentSilenceLimit, left, maximumContentBytes, contentUnwatchedSilenceLimit};
+        const SelectionContentRead result = co_await awaitRead(
+            SelectionTransfer::readContent(X11Selection::clipboard, limits, token), end, token);
         if (result.shortfall != SelectionContentRead::Shortfall::ownerChanged || attempt == 3) {
             co_return result;
         }
     }
+}
+
+QCoro::Task<SelectionContentRead> Clipboard::awaitRead(QFuture<SelectionContentRead> read, QDeadlineTimer end,
+                                                       QuorCancellationToken token)
+{
+    // The worker ends the read itself at these bounds, but a request of its may wait on a server
+    // that another client holds: the caller is not held past them, and the worker's late result is
+    // dropped.
+    const QDeadlineTimer givenUp(std::max<qint64>(end.remainingTime(), 0) + workerGrace.count(), Qt::PreciseTimer);
+    quor::detail::SignalRelay wake;
+    QFutureWatcher<SelectionContentRead> watcher;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &wake, &quor::detail::SignalRelay::fire);
+    QTimer bound;
+    bound.setSingleShot(true);
+    bound.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&bound, &QTimer::timeout, &wake, &quor::detail::SignalRelay::fire);
+    token.onCancel(&wake, [&wake] { wake.fire(); });
+    watcher.setFuture(read);
+    bound.start(std::chrono::milliseconds(std::max<qint64>(givenUp.remainingTime(), 0)));
+    while (!read.isFinished() && !token.isCancelled() && !givenUp.hasExpired()) {
+        co_await qCoro(&wake, &quor::detail::SignalRelay::fired);
+    }
+    if (read.isFinished()) {
+        co_return read.result();
+    }
+    co_return SelectionContentRead{{}, token.isCancelled() ? SelectionContentRead::Shortfall::calledOff
+                                                           : SelectionContentRead::Shortfall::tooLong};
 }
 
 QCoro::Task<std::optional<QString>> Clipboard::text() const

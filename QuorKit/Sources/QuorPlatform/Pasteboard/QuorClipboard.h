@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
+#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -43,6 +45,8 @@ public:
     static constexpr std::chrono::milliseconds contentUnwatchedSilenceLimit{5000};
     static constexpr std::chrono::milliseconds contentReadLimit{30000};
     static constexpr qsizetype maximumContentBytes = 256 * 1024 * 1024;
+    // How long past those bounds a worker still held by the server is waited for.
+    static constexpr std::chrono::milliseconds workerGrace{1000};
 
     // The process's one instance; the change count starts at its creation.
     static Clipboard& shared();
@@ -80,22 +84,37 @@ public:
     // Counts this process's own claims of the clipboard; the latest is the content it offers, or
     // offered until another program took the clipboard over.
     quint64 ownClaimSerial() const { return m_ownClaimSerial; }
-    // While the toolkit serves a request for our content: the window the asking client named, which
-    // names the client. 0 outside one, and for this process reading its own content.
-    unsigned long requestorBeingServed() const;
+    // One request another client made of our content: the window it named (which names the
+    // client), the format it asked for (an atom), and which request it was (counted in this process).
+    // All 0 outside one, and for this process reading its own content.
+    struct Request {
+        unsigned long requestor = 0;
+        unsigned long target = 0;
+        quint64 serial = 0;
+    };
+    // The request the toolkit serves now.
+    Request requestBeingServed() const;
 
 signals:
     void changed();
     // Queued after another client asked for data of our own content (not for its list of formats):
-    // `claim` is ownClaimSerial() at the time, `requestor` the window the client asked with.
-    void ownContentRead(quint64 claim, unsigned long requestor);
+    // `claim` is ownClaimSerial() at the time; `requestor`, `target` and `request` are those of
+    // requestBeingServed() then.
+    void ownContentRead(quint64 claim, unsigned long requestor, unsigned long target, quint64 request);
     // Queued after tracked content (ServedMimeData number `content`) was read; also when the content
-    // is gone by then. `requestor` is 0 for a read by this process itself; `afterArm` tells whether
-    // the content had been armed; `servedAtMs` is when, on ServedMimeData's clock.
-    void trackedContentServed(quint64 content, unsigned long requestor, bool afterArm, qint64 servedAtMs);
+    // is gone by then. `requestor`, `target` and `request` are those of requestBeingServed(), all 0
+    // for a read by this process itself; `afterArm` tells whether the content had been armed;
+    // `servedAtMs` is when, on ServedMimeData's clock.
+    void trackedContentServed(quint64 content, unsigned long requestor, unsigned long target, quint64 request,
+                              bool afterArm, qint64 servedAtMs);
 
 private:
     class RequestLog;
+
+    // The result of `read`, or its shortfall once `token` is cancelled or `end` (with a grace for
+    // the worker) has passed, whether or not the worker has finished.
+    static QCoro::Task<SelectionContentRead> awaitRead(QFuture<SelectionContentRead> read, QDeadlineTimer end,
+                                                       QuorCancellationToken token);
 
     Clipboard();
     ~Clipboard() override;

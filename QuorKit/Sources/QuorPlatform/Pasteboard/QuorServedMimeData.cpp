@@ -31,7 +31,7 @@ QVariant ServedMimeData::retrieveData(const QString& mimeType, QMetaType type) c
 {
     // Qt asks for the format while it handles the request, which the clipboard has just heard.
     Clipboard* clipboard = &Clipboard::shared();
-    const unsigned long requestor = clipboard->requestorBeingServed();
+    const Clipboard::Request request = clipboard->requestBeingServed();
     const bool afterArm = m_armed;
     const qint64 servedAt = steadyMilliseconds();
     const quint64 serial = m_serial;
@@ -39,8 +39,9 @@ QVariant ServedMimeData::retrieveData(const QString& mimeType, QMetaType type) c
     // still there should another program take the content away meanwhile.
     QMetaObject::invokeMethod(
         clipboard,
-        [clipboard, serial, requestor, afterArm, servedAt] {
-            emit clipboard->trackedContentServed(serial, requestor, afterArm, servedAt);
+        [clipboard, serial, request, afterArm, servedAt] {
+            emit clipboard->trackedContentServed(serial, request.requestor, request.target, request.serial, afterArm,
+                                                 servedAt);
         },
         Qt::QueuedConnection);
     return QMimeData::retrieveData(mimeType, type);

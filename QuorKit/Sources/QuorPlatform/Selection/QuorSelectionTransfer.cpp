@@ -2,20 +2,18 @@
 
 #include "QuorPlatform/Process/QuorProcessActivity.h"
 #include "QuorPlatform/X11/QuorX11Connection.h"
+#include "QuorPlatform/X11/QuorX11EventWait.h"
 
 #include <QHash>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
-
-#include <poll.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -146,67 +144,38 @@ private:
 
     // Looks at a watched owner: a stop when the selection has moved on, and whether its process
     // works.
-    std::optional<Shortfall> lookAtOwner(std::optional<ProcessActivity>& activity, Clock::time_point& lastSign)
+    X11EventWait::Look lookAtOwner(std::optional<ProcessActivity>& activity)
     {
         if (!ownerUnchanged()) {
-            return Shortfall::ownerChanged;
+            return {true, false};
         }
+        bool working = false;
         if (m_ownerProcess) {
             const std::optional<ProcessActivity> now = ProcessActivity::read(*m_ownerProcess);
-            if (now && activity && now->showsWorkSince(*activity)) {
-                lastSign = Clock::now();
-            }
+            working = now && activity && now->showsWorkSince(*activity);
             activity = now;
         }
-        return std::nullopt;
+        return {false, working};
     }
 
     // Waits for an event that `match` accepts, while the owner keeps within the limits (silent no
     // longer than allowed, the read not past its end); other events are dropped.
-    template <typename Match>
-    Shortfall waitFor(XEvent& event, Match match)
+    Shortfall waitFor(XEvent& event, const std::function<bool(const XEvent&)>& match)
     {
-        Display* display = m_connection->display();
         const bool watching = m_limits.unwatchedIdle.has_value();
-        Clock::time_point lastSign = Clock::now();
-        Clock::time_point nextLook = lastSign + ownerLookInterval;
         std::optional<ProcessActivity> activity =
             watching && m_ownerProcess ? ProcessActivity::read(*m_ownerProcess) : std::nullopt;
-        for (;;) {
-            while (XPending(display) > 0) {
-                XNextEvent(display, &event);
-                if (match(event)) {
-                    return Shortfall::none;
-                }
-            }
-            if (m_token.isCancelled()) {
-                return Shortfall::calledOff;
-            }
-            Clock::time_point now = Clock::now();
-            if (watching && now >= nextLook) {
-                if (const std::optional<Shortfall> stop = lookAtOwner(activity, lastSign)) {
-                    return *stop;
-                }
-                nextLook = now + ownerLookInterval;
-                now = Clock::now();
-            }
-            if (now >= m_end) {
-                return Shortfall::tooLong;
-            }
-            const Clock::time_point silentUntil = lastSign + silenceBound();
-            if (now >= silentUntil) {
-                return Shortfall::ownerSilent;
-            }
-            Clock::time_point wakeAt = std::min(m_end, silentUntil);
-            if (watching) {
-                wakeAt = std::min(wakeAt, nextLook);
-            }
-            const auto left = std::chrono::duration_cast<milliseconds>(wakeAt - now).count() + 1;
-            pollfd descriptor{m_connection->fileDescriptor(), POLLIN, 0};
-            if (::poll(&descriptor, 1, static_cast<int>(std::min<long long>(left, INT_MAX))) < 0 && errno != EINTR) {
-                return Shortfall::ownerSilent;
-            }
+        const X11EventWait::Bounds bounds{m_end, silenceBound(), watching ? ownerLookInterval : milliseconds(0)};
+        const std::function<X11EventWait::Look()> look = [this, &activity] { return lookAtOwner(activity); };
+        switch (X11EventWait::until(m_connection->display(), event, match, bounds, m_token,
+                                    watching ? look : std::function<X11EventWait::Look()>())) {
+        case X11EventWait::End::event: return Shortfall::none;
+        case X11EventWait::End::calledOff: return Shortfall::calledOff;
+        case X11EventWait::End::pastEnd: return Shortfall::tooLong;
+        case X11EventWait::End::silent: return Shortfall::ownerSilent;
+        case X11EventWait::End::stopped: return Shortfall::ownerChanged;
         }
+        return Shortfall::ownerSilent;
     }
 
     std::optional<Header> readHeader() const

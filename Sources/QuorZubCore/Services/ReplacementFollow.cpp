@@ -1,0 +1,276 @@
+#include "QuorZubCore/Services/ReplacementFollow.h"
+
+#include "QuorPlatform/Pasteboard/QuorClipboard.h"
+#include "QuorPlatform/Pasteboard/QuorServedMimeData.h"
+#include "QuorPlatform/X11/QuorX11Connection.h"
+#include "QuorZubCore/Services/PasteFacts.h"
+#include "QuorZubCore/Services/ReplacementFetchWatch.h"
+#include "QuorZubCore/Services/SelectionWatcherService.h"
+
+#include <QThreadPool>
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
+
+#include <algorithm>
+
+using quor::platform::Clipboard;
+using quor::platform::X11Connection;
+
+namespace {
+bool isTheTargets(const PasteRead& read, const PasteTarget& target)
+{
+    const PasteReadJudge::Role role = PasteReadJudge::roleOf(read.reader, target);
+    return role == PasteReadJudge::Role::target || role == PasteReadJudge::Role::helper
+           || (role == PasteReadJudge::Role::thisProcess && target.isThisApplication);
+}
+
+std::chrono::milliseconds remaining(const QDeadlineTimer& until)
+{
+    return std::chrono::milliseconds(std::max<qint64>(until.remainingTime(), 0));
+}
+} // namespace
+
+int ReplaceReport::targetFetches() const
+{
+    return static_cast<int>(std::count_if(reads.cbegin(), reads.cend(), [this](const PasteRead& read) {
+        return read.startsFetch && read.msAfterKeys && isTheTargets(read, target);
+    }));
+}
+
+QCoro::Task<bool> takeReads(ReplacementFetchWatch& watch, ReplaceReport& report, QThreadPool& worker,
+                            QPointer<QObject> owner)
+{
+    const X11Connection* connection = X11Connection::forCurrentThread();
+    while (const std::optional<ReplacementFetchWatch::Read> read = watch.takeRead()) {
+        PasteReader reader;
+        bool startsFetch = true;
+        if (read->requestor != 0 && connection != nullptr) {
+            const unsigned long client = connection->resourceBase(read->requestor);
+            if (!report.readers.contains(client)) {
+                QFuture<PasteReader> facts = QtConcurrent::run(&worker, &PasteFacts::readerOf, read->requestor);
+                const PasteReader asked = co_await facts;
+                if (!owner) {
+                    co_return false;
+                }
+                report.readers.insert(client, asked);
+            }
+            reader = report.readers.value(client);
+            startsFetch = report.fetches.note(client, read->target, read->request);
+        }
+        report.reads.append({reader, read->msAfterClaim, read->msAfterKeys, startsFetch});
+    }
+    co_return static_cast<bool>(owner);
+}
+
+void ReplacementFollow::start(Setup setup)
+{
+    run(std::shared_ptr<ReplacementFollow>(new ReplacementFollow(std::move(setup))));
+}
+
+ReplacementFollow::ReplacementFollow(Setup setup) : m_setup(std::move(setup))
+{
+}
+
+QCoro::Task<> ReplacementFollow::run(std::shared_ptr<ReplacementFollow> follow)
+{
+    Phase phase = follow->m_setup.start;
+    while (phase != Phase::over && follow->isWanted()) {
+        switch (phase) {
+        case Phase::unfetched:
+            phase = co_await follow->followUnfetched();
+            break;
+        case Phase::afterRestore:
+            phase = co_await follow->followRestored();
+            break;
+        case Phase::reoffered:
+            phase = co_await follow->followReoffer();
+            break;
+        case Phase::over: break;
+        }
+    }
+    if (follow->m_setup.owner && follow->m_setup.done) {
+        follow->m_setup.done();
+    }
+}
+
+bool ReplacementFollow::isWanted() const
+{
+    return m_setup.owner && !m_setup.token.isCancelled();
+}
+
+void ReplacementFollow::tell(SelectionReplaceOutcome outcome)
+{
+    if (outcome != m_setup.told) {
+        m_setup.told = outcome;
+        m_setup.tell(outcome);
+    }
+}
+
+QCoro::Task<bool> ReplacementFollow::userPressed()
+{
+    QFuture<bool> asking = QtConcurrent::run(m_setup.worker, &PasteFacts::pressedSinceWatched);
+    const bool pressed = co_await asking;
+    if (pressed && isWanted()) {
+        m_setup.log(QStringLiteral("the user pressed a key or a button since the paste keys, so a later read may be a "
+                                   "paste of theirs: the replacement is no longer followed"));
+    }
+    co_return pressed;
+}
+
+std::optional<unsigned long> ReplacementFollow::targetClient(const ReplaceReport& report) const
+{
+    for (const PasteRead& read : report.reads) {
+        if (read.startsFetch && read.reader.client != 0 && isTheTargets(read, m_setup.report.target)) {
+            return read.reader.client;
+        }
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<ReplacementFollow::Phase> ReplacementFollow::followUnfetched()
+{
+    ReplacementFetchWatch& watch = *m_setup.watch;
+    watch.startDeadline(remaining(m_setup.until));
+    for (;;) {
+        const bool taken = co_await takeReads(watch, m_setup.report, *m_setup.worker, m_setup.owner);
+        if (!taken || !isWanted()) {
+            co_return Phase::over;
+        }
+        const std::optional<SelectionReplaceOutcome> judged =
+            PasteReadJudge::judge(m_setup.report.reads, m_setup.report.target, m_setup.claimReaders, false, false);
+        if (judged == SelectionReplaceOutcome::pasted) {
+            const bool pressed = co_await userPressed();
+            if (pressed || !isWanted()) {
+                co_return Phase::over;
+            }
+            m_setup.log(QStringLiteral("the target fetched the replacement after the wait, %1 ms after the keys: pasted")
+                            .arg(m_setup.report.reads.last().msAfterKeys.value_or(0)));
+            tell(SelectionReplaceOutcome::pasted);
+            const bool restored = co_await restoreAfterLastFetch(watch);
+            co_return restored ? Phase::afterRestore : Phase::over;
+        }
+        if (watch.isTakenOver() || watch.hasTimedOut()) {
+            co_return Phase::over;
+        }
+        co_await watch.nextEvent();
+    }
+}
+
+QCoro::Task<bool> ReplacementFollow::restoreAfterLastFetch(ReplacementFetchWatch& watch)
+{
+    // The target may fetch again, as after the keys.
+    watch.startDeadline(SelectionWatcherService::pasteFetchLimit);
+    while (!watch.hasTimedOut()) {
+        const bool taken = co_await takeReads(watch, m_setup.report, *m_setup.worker, m_setup.owner);
+        if (!taken || !isWanted() || watch.isTakenOver()) {
+            co_return false;
+        }
+        if (!watch.hasTimedOut()) {
+            co_await watch.nextEvent();
+        }
+    }
+    if (!isWanted() || watch.isTakenOver()) {
+        co_return false;
+    }
+    m_setup.restore();
+    m_setup.restoreClaim = Clipboard::shared().ownClaimSerial();
+    m_setup.restoreChangeCount = Clipboard::shared().changeCount();
+    co_return true;
+}
+
+QCoro::Task<ReplacementFollow::Phase> ReplacementFollow::followRestored()
+{
+    if (m_setup.report.target.isThisApplication) {
+        co_return Phase::over;
+    }
+    ReplacementFetchWatch watch(m_setup.restoreClaim, Clipboard::shared(), m_setup.restoreChangeCount);
+    // A program that reads every claim does so within moments of it.
+    watch.startDeadline(SelectionWatcherService::pasteFetchLimit);
+    ReplaceReport restored{m_setup.report.target, {}, {}, m_setup.report.readers};
+    for (;;) {
+        const bool taken = co_await takeReads(watch, restored, *m_setup.worker, m_setup.owner);
+        if (!taken || !isWanted()) {
+            co_return Phase::over;
+        }
+        m_setup.report.readers = restored.readers;
+        if (const std::optional<unsigned long> client = targetClient(restored)) {
+            const bool pressed = co_await userPressed();
+            if (pressed || !isWanted()) {
+                co_return Phase::over;
+            }
+            m_setup.readsEveryClaim(m_setup.restoreClaim, *client);
+            // Reads that came meanwhile count too.
+            const bool takenSince = co_await takeReads(watch, restored, *m_setup.worker, m_setup.owner);
+            if (!takenSince || !isWanted()) {
+                co_return Phase::over;
+            }
+            if (m_setup.report.targetFetches() >= 2) {
+                m_setup.log(QStringLiteral("the target read the clipboard put back unasked: it reads every claim, and "
+                                           "it had fetched the replacement twice after the keys: pasted"));
+                co_return Phase::over;
+            }
+            const QPointer<quor::platform::ServedMimeData> offered = m_setup.offer();
+            if (restored.targetFetches() >= 2) {
+                m_setup.log(QStringLiteral("the target read the clipboard put back twice, unasked once: it pasted the "
+                                           "user's old clipboard; the replacement is on the clipboard again"));
+                tell(SelectionReplaceOutcome::oldClipboardPasted);
+                co_return Phase::over;
+            }
+            if (!offered) {
+                co_return Phase::over;
+            }
+            m_setup.log(QStringLiteral("the target read the clipboard put back unasked: it reads every claim, so its "
+                                       "one read of the replacement proved nothing; the replacement is offered again"));
+            m_setup.claimReaders.insert(*client);
+            m_setup.report.reads.clear();
+            m_setup.report.fetches = FetchCounter();
+            m_setup.watch = std::make_shared<ReplacementFetchWatch>(offered, Clipboard::shared(),
+                                                                    Clipboard::shared().changeCount());
+            m_setup.watch->noteKeys();
+            co_return Phase::reoffered;
+        }
+        if (watch.isTakenOver() || watch.hasTimedOut()) {
+            co_return Phase::over;
+        }
+        co_await watch.nextEvent();
+    }
+}
+
+QCoro::Task<ReplacementFollow::Phase> ReplacementFollow::followReoffer()
+{
+    ReplacementFetchWatch& watch = *m_setup.watch;
+    watch.startDeadline(std::max(remaining(m_setup.until), SelectionWatcherService::pasteFetchLimit));
+    for (;;) {
+        const bool taken = co_await takeReads(watch, m_setup.report, *m_setup.worker, m_setup.owner);
+        if (!taken || !isWanted()) {
+            co_return Phase::over;
+        }
+        const auto judged = [this](bool over) {
+            return PasteReadJudge::judge(m_setup.report.reads, m_setup.report.target, m_setup.claimReaders, false, over);
+        };
+        if (judged(false) == SelectionReplaceOutcome::pasted) {
+            const bool pressed = co_await userPressed();
+            if (pressed || !isWanted()) {
+                co_return Phase::over;
+            }
+            m_setup.log(QStringLiteral("the target fetched the replacement offered again: pasted"));
+            tell(SelectionReplaceOutcome::pasted);
+            co_await restoreAfterLastFetch(watch);
+            co_return Phase::over;
+        }
+        if (watch.isTakenOver()) {
+            co_return Phase::over;
+        }
+        if (watch.hasTimedOut()) {
+            const SelectionReplaceOutcome outcome = judged(true).value_or(SelectionReplaceOutcome::notFetched);
+            m_setup.log(QStringLiteral("the target did not fetch the replacement offered again: %1; it stays on the "
+                                       "clipboard")
+                            .arg(selectionReplaceOutcomeName(outcome)));
+            tell(outcome);
+            co_return Phase::over;
+        }
+        co_await watch.nextEvent();
+    }
+}
