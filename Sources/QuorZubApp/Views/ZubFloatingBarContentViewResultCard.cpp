@@ -284,10 +284,10 @@ void ZubFloatingBarContentView::rebuildResultCard(const ZubFloatingBarPresentati
         auto* replace = new QuorStyledButton(card.replaceTitle, QStringLiteral("arrow.triangle.2.circlepath"),
                                              QuorGlassButtonStyle{true}, m_resultCard);
         replace->setObjectName(QStringLiteral("replaceButton"));
-        const QString output = result.outputText;
-        connect(replace, &QAbstractButton::clicked, this, [this, output] {
+        const QString replacement = card.replacementText;
+        connect(replace, &QAbstractButton::clicked, this, [this, replacement] {
             if (m_callbacks.onReplaceSelection) {
-                m_callbacks.onReplaceSelection(output);
+                m_callbacks.onReplaceSelection(replacement);
             }
         });
         buttons->addWidget(replace);
