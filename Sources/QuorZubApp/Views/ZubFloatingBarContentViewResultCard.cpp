@@ -271,7 +271,7 @@ void ZubFloatingBarContentView::rebuildResultCard(const ZubFloatingBarPresentati
         side->addStretch(1);
         side->addSpacing(4);
         auto* save = new CardButton(card.saveTitle, QStringLiteral("square.and.arrow.down"),
-                                          QuorGlassButtonStyle{false}, m_resultCard);
+                                    QuorGlassButtonStyle{false}, m_resultCard);
         save->setObjectName(QStringLiteral("saveQRButton"));
         const QByteArray png = result.qrPNGData.value_or(QByteArray());
         connect(save, &QAbstractButton::clicked, this, [this, png] {
@@ -325,7 +325,7 @@ void ZubFloatingBarContentView::rebuildResultCard(const ZubFloatingBarPresentati
     m_replaceButton = nullptr;
     if (card.showsReplace) {
         auto* replace = new CardButton(card.replaceTitle, QStringLiteral("arrow.triangle.2.circlepath"),
-                                             QuorGlassButtonStyle{true}, m_resultCard);
+                                       QuorGlassButtonStyle{true}, m_resultCard);
         replace->setObjectName(QStringLiteral("replaceButton"));
         const QString replacement = card.replacementText;
         connect(replace, &QAbstractButton::clicked, this, [this, replacement] {
@@ -339,7 +339,7 @@ void ZubFloatingBarContentView::rebuildResultCard(const ZubFloatingBarPresentati
     }
     if (card.showsSpeak) {
         auto* speak = new CardButton(card.speakTitle, card.speakSymbol, QuorGlassButtonStyle{card.speakIsActive},
-                                           m_resultCard);
+                                     m_resultCard);
         speak->setObjectName(QStringLiteral("speakButton"));
         connect(speak, &QAbstractButton::clicked, this, [this, result] {
             if (m_callbacks.onSpeakResult) {
