@@ -5,6 +5,8 @@
 #include "QuorZubApp/Views/ZubFloatingBarState.h"
 #include "QuorZubApp/Views/ZubFloatingPanel.h"
 
+#include "QuorKit/Design/QuorAnimation.h"
+
 #include "Support/QuorDesktopClock.h"
 #include "Support/QuorTestSupport.h"
 #include "Support/QuorX11Input.h"
@@ -119,6 +121,16 @@ protected:
                 exposedAtMs = clock->elapsedMs();
             }
         }
+        return false;
+    }
+};
+
+// Notes that the widget it watches was drawn.
+struct PaintWatch : QObject {
+    bool seen = false;
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        seen = seen || event->type() == QEvent::Paint;
         return false;
     }
 };
@@ -344,6 +356,10 @@ private slots:
         QFETCH(int, afterMs);
         QFETCH(int, heldMs);
         QFETCH(QPoint, near);
+        // The card slides in and the bar grows as they do on a desktop, not at once as in other tests.
+        const bool animated = QuorAnimation::enabled();
+        QuorAnimation::setEnabled(true);
+        const auto restore = qScopeGuard([animated] { QuorAnimation::setEnabled(animated); });
         QStringList replaced;
         m_bar->onReplaceSelection = [&replaced](const QString& text) { replaced << text; };
         showAndWaitMapped(0, near);
@@ -351,13 +367,14 @@ private slots:
         QUOR_TRY_COMPARE(m_x.rootGeometry(m_bar->panel()->winId()).height(), 140);
         const ZubExecutionResult result = fixtures::translation();
         m_bar->presentResult(result);
-        // It shows once the window, as the X server has it, holds the whole button.
-        QAbstractButton* replace = nullptr;
-        QVERIFY(quorWaitFor([this, &replace] {
-            replace = m_bar->panel()->findChild<QAbstractButton*>(QStringLiteral("replaceButton"));
-            return replace != nullptr && replace->isVisible()
-                   && m_x.rootGeometry(m_bar->panel()->winId())
-                          .contains(QRect(replace->mapToGlobal(QPoint(0, 0)), replace->size()));
+        auto* replace = m_bar->panel()->findChild<QAbstractButton*>(QStringLiteral("replaceButton"));
+        QVERIFY(replace != nullptr);
+        PaintWatch painted;
+        replace->installEventFilter(&painted);
+        // It shows once it has been drawn and the window, as the X server has it, holds it whole.
+        QVERIFY(quorWaitFor([this, replace, &painted] {
+            return painted.seen && m_x.rootGeometry(m_bar->panel()->winId())
+                                       .contains(QRect(replace->mapToGlobal(QPoint(0, 0)), replace->size()));
         }));
         quorSpin(std::chrono::milliseconds(afterMs));
         Display* display = XOpenDisplay(nullptr);
