@@ -4,19 +4,17 @@
 
 #include <chrono>
 
-// How long a toast stays: long enough to read its words. The shortest time covers a short
-// message's first words; every word beyond them adds a reader's time for one word, up to a ceiling
-// (a pointer resting on the toast keeps it longer still). The desktop notification, shown while
-// the studio is closed, keeps the notification service's own timing.
+// How long a toast stays: long enough to read it. The shortest time covers a short message; every
+// character beyond it adds a reader's time for one character, up to a ceiling (a pointer resting
+// on the toast keeps it longer still). Characters rather than words, so that a message takes as
+// long in a language of long words (Turkish) as in one of short words (English). The desktop
+// notification, shown while the studio is closed, keeps the notification service's own timing.
 struct ZubToastTiming {
     static constexpr std::chrono::milliseconds shortest{2800};
-    static constexpr qsizetype wordsInShortest = 12;
-    // About 200 words a minute: unhurried in English, and Turkish packs more into each word.
-    static constexpr std::chrono::milliseconds perWord{300};
+    static constexpr qsizetype charactersInShortest = 70;
+    // About 18 characters a second, spaces and punctuation included: an unhurried reading pace.
+    static constexpr std::chrono::milliseconds perCharacter{55};
     static constexpr std::chrono::milliseconds longest{12000};
 
-    // Words as a reader meets them, in any script: words, numbers and ideographs, a Turkish suffix
-    // after an apostrophe within its word; spaces, punctuation and symbols are none.
-    static qsizetype wordCount(const QString& message);
     static std::chrono::milliseconds duration(const QString& message);
 };

@@ -19,6 +19,7 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -47,10 +48,52 @@ QLabel* makeLabel(const QString& text, const QFont& font, const QColor& color, Q
     return label;
 }
 
-// "Close  Esc" at the end of the result card's buttons.
-class CloseKeyButton : public QAbstractButton {
+// A button of a card that may still be on its way into place: near the screen's bottom edge the
+// growing bar moves up under a pointer that stays put. A release where the pointer was pressed
+// is a click, wherever the button has moved since.
+template <typename Button>
+class SteadyClick : public Button {
 public:
-    CloseKeyButton(const QString& title, QWidget* parent) : QAbstractButton(parent)
+    using Button::Button;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        m_pressedAt = event->globalPosition();
+        Button::mousePressEvent(event);
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (event->globalPosition() != m_pressedAt) {
+            Button::mouseMoveEvent(event);
+        }
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (!Button::isDown() || event->globalPosition() != m_pressedAt
+            || Button::hitButton(event->position().toPoint())) {
+            Button::mouseReleaseEvent(event);
+            return;
+        }
+        QMouseEvent onButton(event->type(), QPointF(Button::rect().center()), event->scenePosition(),
+                             event->globalPosition(), event->button(), event->buttons(), event->modifiers(),
+                             event->pointingDevice());
+        Button::mouseReleaseEvent(&onButton);
+        event->setAccepted(onButton.isAccepted());
+    }
+
+private:
+    QPointF m_pressedAt;
+};
+
+using CardButton = SteadyClick<QuorStyledButton>;
+
+// "Close  Esc" at the end of the result card's buttons.
+class CloseKeyButton : public SteadyClick<QAbstractButton> {
+public:
+    CloseKeyButton(const QString& title, QWidget* parent) : SteadyClick<QAbstractButton>(parent)
     {
         setText(title);
         setObjectName(QStringLiteral("closeButton"));
@@ -227,8 +270,8 @@ void ZubFloatingBarContentView::rebuildResultCard(const ZubFloatingBarPresentati
         side->addWidget(input);
         side->addStretch(1);
         side->addSpacing(4);
-        auto* save = new QuorStyledButton(card.saveTitle, QStringLiteral("square.and.arrow.down"),
-                                          QuorGlassButtonStyle{false}, m_resultCard);
+        auto* save = new CardButton(card.saveTitle, QStringLiteral("square.and.arrow.down"),
+                                    QuorGlassButtonStyle{false}, m_resultCard);
         save->setObjectName(QStringLiteral("saveQRButton"));
         const QByteArray png = result.qrPNGData.value_or(QByteArray());
         connect(save, &QAbstractButton::clicked, this, [this, png] {
@@ -271,7 +314,7 @@ void ZubFloatingBarContentView::rebuildResultCard(const ZubFloatingBarPresentati
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    auto* copy = new QuorStyledButton(card.copyTitle, QStringLiteral("doc.on.doc"), QuorPrimaryButtonStyle{}, m_resultCard);
+    auto* copy = new CardButton(card.copyTitle, QStringLiteral("doc.on.doc"), QuorPrimaryButtonStyle{}, m_resultCard);
     copy->setObjectName(QStringLiteral("copyButton"));
     connect(copy, &QAbstractButton::clicked, this, [this, result] {
         if (m_callbacks.onCopyResult) {
@@ -281,13 +324,13 @@ void ZubFloatingBarContentView::rebuildResultCard(const ZubFloatingBarPresentati
     buttons->addWidget(copy);
     m_replaceButton = nullptr;
     if (card.showsReplace) {
-        auto* replace = new QuorStyledButton(card.replaceTitle, QStringLiteral("arrow.triangle.2.circlepath"),
-                                             QuorGlassButtonStyle{true}, m_resultCard);
+        auto* replace = new CardButton(card.replaceTitle, QStringLiteral("arrow.triangle.2.circlepath"),
+                                       QuorGlassButtonStyle{true}, m_resultCard);
         replace->setObjectName(QStringLiteral("replaceButton"));
-        const QString output = result.outputText;
-        connect(replace, &QAbstractButton::clicked, this, [this, output] {
+        const QString replacement = card.replacementText;
+        connect(replace, &QAbstractButton::clicked, this, [this, replacement] {
             if (m_callbacks.onReplaceSelection) {
-                m_callbacks.onReplaceSelection(output);
+                m_callbacks.onReplaceSelection(replacement);
             }
         });
         buttons->addWidget(replace);
@@ -295,8 +338,8 @@ void ZubFloatingBarContentView::rebuildResultCard(const ZubFloatingBarPresentati
         syncReplaceButton(card);
     }
     if (card.showsSpeak) {
-        auto* speak = new QuorStyledButton(card.speakTitle, card.speakSymbol, QuorGlassButtonStyle{card.speakIsActive},
-                                           m_resultCard);
+        auto* speak = new CardButton(card.speakTitle, card.speakSymbol, QuorGlassButtonStyle{card.speakIsActive},
+                                     m_resultCard);
         speak->setObjectName(QStringLiteral("speakButton"));
         connect(speak, &QAbstractButton::clicked, this, [this, result] {
             if (m_callbacks.onSpeakResult) {

@@ -177,9 +177,12 @@ void ZubFloatingBarController::setPanelFrame(const QRect& frame, bool animated)
         m_frameAnimation->deleteLater();
     }
     if (!animated || !QuorAnimation::enabled() || m_panel->geometry() == frame) {
+        m_panel->setContentSize(std::nullopt);
         m_panel->setGeometry(frame);
         return;
     }
+    // The bar is laid out for where it is going at once; the window's edges only uncover it.
+    m_panel->setContentSize(frame.size());
     auto* animation = new QVariantAnimation(this);
     animation->setStartValue(m_panel->geometry());
     animation->setEndValue(frame);
@@ -188,6 +191,11 @@ void ZubFloatingBarController::setPanelFrame(const QRect& frame, bool animated)
     connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         if (m_panel) {
             m_panel->setGeometry(value.toRect());
+        }
+    });
+    connect(animation, &QVariantAnimation::finished, this, [this] {
+        if (m_panel) {
+            m_panel->setContentSize(std::nullopt);
         }
     });
     m_frameAnimation = animation;

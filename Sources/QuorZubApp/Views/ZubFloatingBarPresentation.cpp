@@ -41,8 +41,10 @@ ZubFloatingBarPresentation::ResultCard ZubFloatingBarPresentation::makeResultCar
     card.inputText = ZubResultTextPreview::make(r.inputText, language);
     card.saveTitle = quorText(QStringLiteral("Save PNG"), QStringLiteral("PNG Kaydet"), {}, language);
     card.copyTitle = quorText(QStringLiteral("Copy"), QStringLiteral("Kopyala"), {}, language);
+    const std::optional<QString> replacement = r.replacementText();
     card.showsReplace = !r.isError && state.canReplaceInPlace() && ZubActionKinds::supportsInPlaceReplace(r.actionKind)
-                        && !r.qrPNGData && r.standsInForInput;
+                        && !r.qrPNGData && replacement.has_value();
+    card.replacementText = card.showsReplace ? *replacement : QString();
     card.replaceIsBusy = card.showsReplace && state.isReplacing();
     card.replaceTitle = card.replaceIsBusy
                             ? quorText(QStringLiteral("Replacing…"), QStringLiteral("Değiştiriliyor…"), {}, language)

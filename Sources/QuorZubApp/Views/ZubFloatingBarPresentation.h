@@ -38,6 +38,8 @@ struct ZubFloatingBarPresentation {
         QString saveTitle;
         QString copyTitle;
         bool showsReplace = false;
+        // What Replace pastes: the result, without a notice that follows it.
+        QString replacementText;
         // "Replacing…" while under way: busy, and not pressed again.
         QString replaceTitle;
         bool replaceIsBusy = false;

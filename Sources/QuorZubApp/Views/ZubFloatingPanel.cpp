@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRegion>
-#include <QVBoxLayout>
 #include <QWindow>
 
 // Xlib last: its macros (None, Bool, Status ...) clash with Qt's names.
@@ -19,10 +18,8 @@ ZubFloatingPanel::ZubFloatingPanel()
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
     setWindowTitle(QStringLiteral("QuorZub"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    // The controller's frame is authoritative; the content never forces a minimum size on it.
-    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    // The content is placed by hand: the controller's frame is authoritative and the content never
+    // forces a minimum size on it.
     resize(460, 50);
 }
 
@@ -37,7 +34,8 @@ ZubFloatingPanel::~ZubFloatingPanel()
 void ZubFloatingPanel::setContent(ZubFloatingBarContentView* content)
 {
     m_content = content;
-    layout()->addWidget(content);
+    content->setParent(this);
+    placeContent();
     connect(content, &ZubFloatingBarContentView::surfaceShapeChanged, this, [this] { applyShape(); });
 }
 
@@ -51,6 +49,19 @@ bool ZubFloatingPanel::isCompositingManagerRunning()
     const QByteArray selection = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(display));
     const Atom atom = XInternAtom(display, selection.constData(), False);
     return XGetSelectionOwner(display, atom) != 0;
+}
+
+void ZubFloatingPanel::setContentSize(std::optional<QSize> size)
+{
+    m_contentSize = size;
+    placeContent();
+}
+
+void ZubFloatingPanel::placeContent()
+{
+    if (m_content != nullptr) {
+        m_content->setGeometry(QRect(QPoint(0, 0), m_contentSize.value_or(size())));
+    }
 }
 
 void ZubFloatingPanel::refreshShape()
@@ -96,5 +107,6 @@ void ZubFloatingPanel::mousePressEvent(QMouseEvent* event)
 void ZubFloatingPanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    placeContent();
     applyShape();
 }

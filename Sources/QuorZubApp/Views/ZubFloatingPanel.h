@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class ZubFloatingBarContentView;
 
@@ -19,6 +20,11 @@ public:
 
     std::function<void()> onEscapePressed;
 
+    // Lays the content out at `size`, the size the window is on its way to, from the window's top:
+    // while the window grows or shrinks there, nothing in it moves, so a press and its release land
+    // on the same control. None: the content fills the window as it is.
+    void setContentSize(std::optional<QSize> size);
+
     // Re-reads whether a compositing manager runs and reshapes the window to match.
     void refreshShape();
     bool usesShapeMask() const { return m_usesShapeMask; }
@@ -32,8 +38,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeContent();
     void applyShape();
 
     ZubFloatingBarContentView* m_content = nullptr;
+    std::optional<QSize> m_contentSize;
     bool m_usesShapeMask = false;
 };

@@ -13,3 +13,11 @@ QString ZubExecutionResult::localizedActionTitle(QuorLanguage language) const
     }
     return title;
 }
+
+std::optional<QString> ZubExecutionResult::replacementText() const
+{
+    if (!standsInForInput) {
+        return std::nullopt;
+    }
+    return standInPart.value_or(outputText);
+}

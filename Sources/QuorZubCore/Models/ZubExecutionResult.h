@@ -35,6 +35,9 @@ struct ZubExecutionResult {
     // False for an output that tells about the text rather than standing in for it (an offline
     // translation's statistics and notice): it is never pasted over the selection.
     bool standsInForInput = true;
+    // Where only the start of the output stands in for the text (an offline notice follows it),
+    // that start. Kept with the result on screen, not in the history.
+    std::optional<QString> standInPart;
     qint64 durationMs = 0;
     QDateTime createdAt;
 
@@ -42,4 +45,7 @@ struct ZubExecutionResult {
 
     // The title in `language`; the stored actionTitle for a result made without its pieces.
     QString localizedActionTitle(QuorLanguage language) const;
+    // What Replace puts in place of the text: none for an output that only tells about it, else
+    // the output, or only its start where a notice follows it.
+    std::optional<QString> replacementText() const;
 };

@@ -35,6 +35,8 @@ struct Plan {
     QString outputText;
     bool isError = false;
     bool standsInForInput = true;
+    // The start of outputText that stands in for the text, when a notice follows it.
+    std::optional<QString> standInPart;
     std::optional<QString> detectedCode;
     std::optional<QString> targetCode;
     std::optional<QByteArray> qrPNGData;
@@ -213,6 +215,14 @@ QString dictionaryMiss(const QString& trimmed, QuorLanguage language)
                 QStringLiteral("\"") + term + QStringLiteral("\" için sistem sözlüğü kaydı bulunamadı."), language);
 }
 
+// An offline result followed by a notice on what it lacks: the card shows both, and only the
+// result may go over the user's text.
+void withNotice(Plan& plan, const QString& text, const QString& notice)
+{
+    plan.outputText = text + notice;
+    plan.standInPart = text;
+}
+
 void planQRCode(Plan& plan, const QString& trimmed, QuorLanguage language)
 {
     const auto png = ZubOfflineTextEngine::generateQRCodePNG(trimmed, 10.0);
@@ -287,15 +297,16 @@ Plan planAction(const ZubActionDefinition& action, const QString& trimmed, const
         break;
     case ZubActionKind::fixGrammar:
         if (offline) {
-            plan.outputText = ZubOfflineTextEngine::trimAndCollapseWhitespace(trimmed) + grammarNote(language);
+            withNotice(plan, ZubOfflineTextEngine::trimAndCollapseWhitespace(trimmed), grammarNote(language));
         } else {
             viaAI(grammarPrompt(), plan.detectedCode);
         }
         break;
     case ZubActionKind::summarize:
         if (offline) {
-            plan.outputText = extractOfflineLeadSentences(trimmed, 2)
-                + summaryNote(ZubOfflineTextEngine::analyzeStats(trimmed).words, language);
+            // The extract is the summary, as an AI's would be; the notice only tells how it was made.
+            withNotice(plan, extractOfflineLeadSentences(trimmed, 2),
+                       summaryNote(ZubOfflineTextEngine::analyzeStats(trimmed).words, language));
         } else {
             viaAI(summaryPrompt(), plan.detectedCode);
         }
@@ -391,6 +402,7 @@ ZubExecutionResult finish(const ZubActionDefinition& action, const QString& inpu
     result.qrPNGData = std::move(plan.qrPNGData);
     result.isError = plan.isError;
     result.standsInForInput = plan.standsInForInput;
+    result.standInPart = std::move(plan.standInPart);
     result.durationMs = std::max<qint64>(1, std::llround(elapsedMs));
     result.createdAt = QDateTime::currentDateTimeUtc();
     return result;

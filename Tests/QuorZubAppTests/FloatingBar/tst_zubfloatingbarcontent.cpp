@@ -197,23 +197,41 @@ private slots:
         QTest::addColumn<ZubExecutionResult>("result");
         QTest::addColumn<bool>("canReplace");
         QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<QString>("pasted"); // what Replace hands on, where it shows
         const QStringList all{"copyButton", "replaceButton", "speakButton", "closeButton"};
         const QStringList noReplace{"copyButton", "speakButton", "closeButton"};
         const QStringList copyClose{"copyButton", "closeButton"};
-        QTest::newRow("translation") << fixtures::translation() << true << all;
-        ZubExecutionResult offline = fixtures::translation();
+        const ZubExecutionResult translation = fixtures::translation();
+        QTest::newRow("translation") << translation << true << all << translation.outputText;
+        ZubExecutionResult offline = translation;
         offline.standsInForInput = false;
-        QTest::newRow("offline translation: statistics and a notice") << offline << true << noReplace;
-        QTest::newRow("from clipboard") << fixtures::translation() << false << noReplace;
+        QTest::newRow("offline translation: statistics and a notice") << offline << true << noReplace << QString();
+        // Offline results followed by a notice: only the result goes over the selection.
+        const auto withNotice = [](ZubActionKind kind, const QString& part, const QString& notice) {
+            ZubExecutionResult r = fixtures::result(kind, part + notice);
+            r.standInPart = part;
+            return r;
+        };
+        QTest::newRow("offline grammar: the cleaned text")
+            << withNotice(ZubActionKind::fixGrammar, QStringLiteral("Invoice: 4250 + 20% is due."),
+                          QStringLiteral("\n\n[Offline Mode] Applied whitespace cleanup."))
+            << true << all << QStringLiteral("Invoice: 4250 + 20% is due.");
+        QTest::newRow("offline summary: the extract")
+            << withNotice(ZubActionKind::summarize, QStringLiteral("• One two three four five."),
+                          QStringLiteral("\n\n[Offline Extractive Preview · 5 words] Enable Local Ollama."))
+            << true << all << QStringLiteral("• One two three four five.");
+        QTest::newRow("from clipboard") << translation << false << noReplace << QString();
         QTest::newRow("explain never replaces")
-            << fixtures::result(ZubActionKind::explain, QStringLiteral("An idiom.")) << true << noReplace;
+            << fixtures::result(ZubActionKind::explain, QStringLiteral("An idiom.")) << true << noReplace << QString();
         QTest::newRow("error") << fixtures::result(ZubActionKind::translate, QStringLiteral("No network."), true) << true
-                               << noReplace;
-        QTest::newRow("empty error") << fixtures::result(ZubActionKind::translate, QString(), true) << true << copyClose;
+                               << noReplace << QString();
+        QTest::newRow("empty error") << fixtures::result(ZubActionKind::translate, QString(), true) << true << copyClose
+                                     << QString();
         QTest::newRow("empty output") << fixtures::result(ZubActionKind::plainCopy, QString()) << true
-                                      << QStringList{"copyButton", "replaceButton", "closeButton"};
-        QTest::newRow("qr") << fixtures::qrResult() << true << QStringList{"copyButton", "saveQRButton", "closeButton"};
-        QTest::newRow("qr unreadable") << fixtures::qrResult(QByteArray("not a png")) << true << copyClose;
+                                      << QStringList{"copyButton", "replaceButton", "closeButton"} << QString();
+        QTest::newRow("qr") << fixtures::qrResult() << true << QStringList{"copyButton", "saveQRButton", "closeButton"}
+                            << QString();
+        QTest::newRow("qr unreadable") << fixtures::qrResult(QByteArray("not a png")) << true << copyClose << QString();
     }
 
     void resultButtonsPerKind()
@@ -221,6 +239,7 @@ private slots:
         QFETCH(ZubExecutionResult, result);
         QFETCH(bool, canReplace);
         QFETCH(QStringList, buttons);
+        QFETCH(QString, pasted);
         ZubFloatingBarState state;
         present(state);
         state.setCanReplaceInPlace(canReplace);
@@ -234,6 +253,10 @@ private slots:
         QStringList actual = visibleButtons(view);
         actual.sort();
         QCOMPARE(actual, expected);
+        if (buttons.contains(QStringLiteral("replaceButton"))) {
+            view.findChild<QAbstractButton*>(QStringLiteral("replaceButton"))->click();
+            QCOMPARE(calls.replaced, QStringList{pasted});
+        }
     }
 
     void resultCardTexts()

@@ -5,13 +5,18 @@
 #include "QuorZubApp/Views/ZubFloatingBarState.h"
 #include "QuorZubApp/Views/ZubFloatingPanel.h"
 
+#include "QuorKit/Design/QuorAnimation.h"
+
 #include "Support/QuorDesktopClock.h"
 #include "Support/QuorTestSupport.h"
+#include "Support/QuorX11Input.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -120,6 +125,16 @@ protected:
     }
 };
 
+// Notes that the widget it watches was drawn.
+struct PaintWatch : QObject {
+    bool seen = false;
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        seen = seen || event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestZubFloatingBarPanel : public QObject {
@@ -133,17 +148,18 @@ private:
     XProbe m_x;
     const QPoint m_point{900, 600};
 
-    void showBar(double hideDelay = 0)
+    void showBar(double hideDelay = 0, std::optional<QPoint> near = std::nullopt)
     {
         m_bar->show(QStringLiteral("The quick brown fox jumps over the lazy dog."), QStringLiteral("en"),
-                    fixtures::actions(6), QuorLanguage::en, ZubTargetLanguage::turkish, m_point, true, hideDelay);
+                    fixtures::actions(6), QuorLanguage::en, ZubTargetLanguage::turkish, near.value_or(m_point), true,
+                    hideDelay);
     }
 
     bool mapped() const { return m_bar->panel() != nullptr && m_x.isViewable(m_bar->panel()->winId()); }
 
-    void showAndWaitMapped(double hideDelay = 0)
+    void showAndWaitMapped(double hideDelay = 0, std::optional<QPoint> near = std::nullopt)
     {
-        showBar(hideDelay);
+        showBar(hideDelay, near);
         QUOR_TRY_VERIFY(mapped() && m_bar->state()->isPresented());
     }
 
@@ -317,6 +333,60 @@ private slots:
         xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")});
         QUOR_TRY_VERIFY(!m_bar->state()->isHovering());
         QUOR_TRY_VERIFY(!mapped());
+    }
+
+    // Replace acts on its first click once it shows, also while its card still slides in and the
+    // bar grows to hold it: the press and the release, however far apart, land on the button.
+    void replaceActsOnItsFirstClickWhileTheCardSlidesIn_data()
+    {
+        QTest::addColumn<int>("afterMs");
+        QTest::addColumn<int>("heldMs");
+        QTest::addColumn<QPoint>("near");
+        const QPoint low(900, 1060); // the bar grows upwards there, its top pushed up by the screen's edge
+        QTest::newRow("at once") << 0 << 0 << m_point;
+        QTest::newRow("at once, held") << 0 << 90 << m_point;
+        QTest::newRow("100 ms on") << 100 << 0 << m_point;
+        QTest::newRow("100 ms on, held") << 100 << 90 << m_point;
+        QTest::newRow("low on the screen, at once, held") << 0 << 90 << low;
+        QTest::newRow("low on the screen, 100 ms on, held") << 100 << 90 << low;
+    }
+
+    void replaceActsOnItsFirstClickWhileTheCardSlidesIn()
+    {
+        QFETCH(int, afterMs);
+        QFETCH(int, heldMs);
+        QFETCH(QPoint, near);
+        // The card slides in and the bar grows as they do on a desktop, not at once as in other tests.
+        const bool animated = QuorAnimation::enabled();
+        QuorAnimation::setEnabled(true);
+        const auto restore = qScopeGuard([animated] { QuorAnimation::setEnabled(animated); });
+        QStringList replaced;
+        m_bar->onReplaceSelection = [&replaced](const QString& text) { replaced << text; };
+        showAndWaitMapped(0, near);
+        m_bar->beginExecution(m_bar->state()->actions()[0]);
+        QUOR_TRY_COMPARE(m_x.rootGeometry(m_bar->panel()->winId()).height(), 140);
+        const ZubExecutionResult result = fixtures::translation();
+        m_bar->presentResult(result);
+        auto* replace = m_bar->panel()->findChild<QAbstractButton*>(QStringLiteral("replaceButton"));
+        QVERIFY(replace != nullptr);
+        PaintWatch painted;
+        replace->installEventFilter(&painted);
+        // It shows once it has been drawn and the window, as the X server has it, holds it whole.
+        QVERIFY(quorWaitFor([this, replace, &painted] {
+            return painted.seen && m_x.rootGeometry(m_bar->panel()->winId())
+                                       .contains(QRect(replace->mapToGlobal(QPoint(0, 0)), replace->size()));
+        }));
+        quorSpin(std::chrono::milliseconds(afterMs));
+        Display* display = XOpenDisplay(nullptr);
+        QVERIFY(display != nullptr);
+        const auto closeDisplay = qScopeGuard([display] { XCloseDisplay(display); });
+        // The bar runs on between the press and the release, as it does under a person's finger.
+        quorPerform(display, PointerGesture().move(replace->mapToGlobal(replace->rect().center())).press());
+        quorSpin(std::chrono::milliseconds(heldMs));
+        quorPerform(display, PointerGesture().release());
+        QUOR_TRY_COMPARE(replaced, QStringList{result.outputText});
+        quorSpin(std::chrono::milliseconds(300));
+        QCOMPARE(replaced.size(), 1);
     }
 
     void aLateHideOfAnOldShowingIsHarmless()

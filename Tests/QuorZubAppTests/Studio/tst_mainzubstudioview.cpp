@@ -7,6 +7,7 @@
 #include "QuorZubApp/Views/Studio/ZubSettingsView.h"
 
 #include "QuorKit/Cloud/QuorCreditsAccountStore.h"
+#include "QuorKit/Design/QuorKeyboardAccess.h"
 #include "QuorKit/Design/QuorKeyboardReach.h"
 #include "QuorKit/Design/QuorToastBanner.h"
 #include "QuorKit/UI/Feedback/QuorVersionAndLogsView.h"
@@ -312,6 +313,41 @@ private slots:
         view.versionSheet()->reject();
         QVERIFY(!model.isVersionLogsSheetPresented());
         QCOMPARE(view.versionSheet(), nullptr);
+    }
+
+    // Tab meets the controls in the order the eye does: the header from left to right, then the
+    // page. A click on a tab leaves the keyboard that was in the old page on that tab's button, from
+    // where Tab goes on into the new page, never on a control left of it.
+    void tabFollowsWhatTheEyeSees()
+    {
+        QuorKeyboardAccess::install();
+        FakeStudioModel model;
+        MainZubStudioView view(model, Qt::magenta);
+        view.resize(1160, 740);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QVERIFY(view.tabView()->isAncestorOf(QApplication::focusWidget()));
+        QTest::mouseClick(tabButton(view, ZubStudioTab::history), Qt::LeftButton);
+        QWidget* const start = QApplication::focusWidget();
+        QCOMPARE(start, tabButton(view, ZubStudioTab::history));
+
+        QList<QWidget*> cycle;
+        do {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            cycle << QApplication::focusWidget();
+        } while (cycle.last() != start && cycle.size() < 100);
+        QCOMPARE(cycle.last(), start);
+        const qsizetype first = cycle.indexOf(view.findChild<QWidget*>(QStringLiteral("versionButton")));
+        QVERIFY(first >= 0);
+        std::rotate(cycle.begin(), cycle.begin() + first, cycle.end());
+        const QWidget* header = view.findChild<QWidget*>(QStringLiteral("studioHeader"));
+        const auto inHeader = [header](const QWidget* widget) { return header->isAncestorOf(widget); };
+        const auto pageStart = std::find_if_not(cycle.begin(), cycle.end(), inHeader);
+        QVERIFY(pageStart - cycle.begin() >= 9); // badge, feedback, four tabs, credits, auto-show, OCR
+        QVERIFY(std::none_of(pageStart, cycle.end(), inHeader));
+        QVERIFY(std::is_sorted(cycle.begin(), pageStart, [&view](const QWidget* a, const QWidget* b) {
+            return a->mapTo(&view, QPoint()).x() < b->mapTo(&view, QPoint()).x();
+        }));
     }
 
     void screenshots()

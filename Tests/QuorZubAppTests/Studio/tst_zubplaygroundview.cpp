@@ -222,6 +222,16 @@ private slots:
         QCOMPARE(model.playgroundText(), translation.outputText);
         QCOMPARE(model.playgroundResult(), translation);
 
+        // An offline grammar fix: only the cleaned text replaces the input; its notice stays on the card.
+        ZubExecutionResult cleaned = translation;
+        cleaned.actionKind = ZubActionKind::fixGrammar;
+        cleaned.standInPart = QStringLiteral("too many spaces");
+        cleaned.outputText = *cleaned.standInPart + QStringLiteral("\n\n[Offline Mode] Applied whitespace cleanup.");
+        model.setPlaygroundResult(cleaned);
+        button(view, QStringLiteral("replaceButton"))->click();
+        QCOMPARE(model.playgroundText(), *cleaned.standInPart);
+        QCOMPARE(resultCard(view)->findChild<QLabel*>(QStringLiteral("output"))->text(), cleaned.outputText);
+
         // An error: no replace; copy and speak still act on the message.
         ZubExecutionResult error = translation;
         error.isError = true;

@@ -230,44 +230,51 @@ private slots:
     }
 
     // A toast stays long enough to read: a short one its shortest time, a longer one longer with each
-    // word, in any script, up to a ceiling.
+    // character (as the eye meets them: a letter and its combining accent are one), up to a ceiling.
     void toastsStayLongEnoughToRead_data()
     {
         QTest::addColumn<QString>("message");
-        QTest::addColumn<qsizetype>("words");
         QTest::addColumn<qint64>("ms");
-        QTest::newRow("empty") << QString() << qsizetype(0) << qint64(2800);
-        QTest::newRow("short") << QStringLiteral("Copied to clipboard.") << qsizetype(3) << qint64(2800);
-        QTest::newRow("symbols and a shortcut are not words")
-            << QStringLiteral("Auto-Zub paused (Ctrl+Alt+A manual trigger still active) — 4250 + 20% → ✓")
-            << qsizetype(12) << qint64(2800);
-        QTest::newRow("one word more") << QStringLiteral("One two three four five six seven eight nine ten eleven twelve "
-                                                         "thirteen.")
-                                       << qsizetype(13) << qint64(3100);
-        QTest::newRow("a folder's parts are read as words")
+        QTest::newRow("empty") << QString() << qint64(2800);
+        QTest::newRow("short") << QStringLiteral("Copied to clipboard.") << qint64(2800);
+        QTest::newRow("seventy characters") << QStringLiteral("x").repeated(70) << qint64(2800);
+        QTest::newRow("one more, written with a combining accent")
+            << QStringLiteral("x").repeated(70) + QStringLiteral("e\u0301") << qint64(2855);
+        QTest::newRow("a folder")
             << QStringLiteral("Your settings could not be saved: the folder /home/someone/.local/share/Tallowmer/QuorZub "
                               "cannot be written.")
-            << qsizetype(17) << qint64(4300);
-        QTest::newRow("Turkish letters and suffixes after an apostrophe")
+            << qint64(4890);
+        QTest::newRow("Turkish")
             << QStringLiteral("Değişiklik QuorZub'un klasörüne yazılamadı; ayarlar QuorZub kapanana dek geçerli kalır, "
                               "bir sonraki değişiklik yeniden dener ve sonucu size söyler.")
-            << qsizetype(19) << qint64(4900);
-        QTest::newRow("forty words")
-            << QStringLiteral("Nothing was pasted: what you had copied could not be read in time, so the text in the "
-                              "other application stays as it was. Copy it again and try once more, or paste it by hand "
-                              "with its own keys.")
-            << qsizetype(40) << qint64(11200);
-        QTest::newRow("a ceiling however long") << QStringLiteral("word ").repeated(500) << qsizetype(500)
-                                                << qint64(12000);
+            << qint64(7035);
+        QTest::newRow("a ceiling however long") << QStringLiteral("word ").repeated(500) << qint64(12000);
     }
 
     void toastsStayLongEnoughToRead()
     {
         QFETCH(QString, message);
-        QFETCH(qsizetype, words);
         QFETCH(qint64, ms);
-        QCOMPARE(ZubToastTiming::wordCount(message), words);
         QCOMPARE(ZubToastTiming::duration(message).count(), ms);
+    }
+
+    // The same message has about the same time to be read in English and in Turkish, whose words
+    // are fewer and longer.
+    void aMessageTakesAsLongInEitherLanguage()
+    {
+        const QString english = QStringLiteral(
+            "Nothing was pasted: the program holding what you had copied stopped answering, so it could not be kept, "
+            "and your clipboard was left as it was. Take the result from the history, or copy something else and try "
+            "Replace again.");
+        const QString turkish = QStringLiteral(
+            "Hiçbir şey yapıştırılmadı: kopyaladığınız içeriği tutan program yanıt vermeyi bıraktı; içerik "
+            "saklanamadığı için panonuza dokunulmadı. Sonucu geçmişten alın ya da başka bir şey kopyalayıp "
+            "Değiştir'i yeniden deneyin.");
+        const auto en = ZubToastTiming::duration(english);
+        const auto tr = ZubToastTiming::duration(turkish);
+        QVERIFY2(en > std::chrono::seconds(10) && en < ZubToastTiming::longest, qPrintable(QString::number(en.count())));
+        QVERIFY2(std::chrono::abs(en - tr) <= en / 20,
+                 qPrintable(QStringLiteral("%1 ms against %2 ms").arg(en.count()).arg(tr.count())));
     }
 
     void autoShowSwitchStartsAndStopsTheWatcherOnce()

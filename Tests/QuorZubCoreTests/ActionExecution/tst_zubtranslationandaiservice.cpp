@@ -102,6 +102,37 @@ private slots:
         }
     }
 
+    // An offline result is shown with a notice on what it lacks; only the result itself may go over
+    // the user's text, and an offline translation (statistics) not at all.
+    void offlineNoticesNeverReplaceTheText_data()
+    {
+        QTest::addColumn<ZubActionKind>("kind");
+        QTest::addColumn<QuorLanguage>("language");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<OptionalText>("replacement");
+        QTest::newRow("grammar") << ZubActionKind::fixGrammar << QuorLanguage::en
+                                 << "Invoice:  4250 + 20%\tis due.  " << OptionalText("Invoice: 4250 + 20% is due.");
+        QTest::newRow("grammar, Turkish") << ZubActionKind::fixGrammar << QuorLanguage::tr << "iki   kelime"
+                                          << OptionalText("iki kelime");
+        QTest::newRow("summary") << ZubActionKind::summarize << QuorLanguage::en
+                                 << "First one here. Second one here. Third one."
+                                 << OptionalText("• First one here.\n• Second one here.");
+        QTest::newRow("translation") << ZubActionKind::translate << QuorLanguage::en << "serendipity" << OptionalText();
+    }
+
+    void offlineNoticesNeverReplaceTheText()
+    {
+        QFETCH(ZubActionKind, kind);
+        QFETCH(QuorLanguage, language);
+        QFETCH(QString, input);
+        QFETCH(OptionalText, replacement);
+        const auto result = run(actionOf(kind), input, configWith(ZubTranslationBackend::offlineOnly), language);
+        QCOMPARE(result.replacementText(), replacement);
+        // The card still shows the notice, its words as they are.
+        QVERIFY(result.outputText.startsWith(replacement.value_or(QString())));
+        QVERIFY(result.outputText.contains(QStringLiteral("\n\n[")));
+    }
+
     void blankInputIsAnErrorForEveryKindAndBackend()
     {
         for (const auto kind : ZubActionKinds::allCases()) {

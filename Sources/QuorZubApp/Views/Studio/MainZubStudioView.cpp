@@ -307,6 +307,11 @@ void MainZubStudioView::syncTab()
                 m_settingsScrollOffset = area->verticalScrollBar()->value();
             }
         }
+        // The keyboard in the tab goes to the button of the tab that replaces it, from which Tab goes
+        // on into the new page. Left to itself it would fall to the window's first control, out of
+        // sight of a ring, and Tab would seem to skip that control.
+        const qsizetype index = ZubStudioHeaderPresentation::tabOrder().indexOf(tab);
+        QuorKeyboardReach::handFocus(m_tabView, m_tabButtons.value(index));
         disconnect(&m_model, nullptr, m_tabView, nullptr);
         m_contentLayout->removeWidget(m_tabView);
         m_tabView->hide();

@@ -86,7 +86,7 @@ ZubPlaygroundPresentation::ResultCard ZubPlaygroundPresentation::makeResultCard(
                                   : t("Copy Result", "Sonucu Kopyala", language);
     card.saveTitle = t("Save PNG", "PNG Kaydet", language);
     card.showsReplace = !card.qrImage && !result.isError && ZubActionKinds::supportsInPlaceReplace(result.actionKind)
-                        && result.standsInForInput;
+                        && result.replacementText().has_value();
     card.replaceTitle = t("Replace Input", "Girdiyi Değiştir", language);
     card.speakIsActive = isSpeaking;
     card.speakTitle = isSpeaking ? t("Stop Speech", "Durdur", language) : t("Speak (TTS)", "Sesli Oku", language);

@@ -691,7 +691,8 @@ void ZubPlaygroundView::clear()
 
 void ZubPlaygroundView::replaceInput()
 {
-    if (const auto& result = m_model.playgroundResult()) {
-        m_model.setPlaygroundText(result->outputText);
+    const auto& result = m_model.playgroundResult();
+    if (const std::optional<QString> replacement = result ? result->replacementText() : std::nullopt) {
+        m_model.setPlaygroundText(*replacement);
     }
 }
