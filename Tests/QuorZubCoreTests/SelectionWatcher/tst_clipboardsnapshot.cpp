@@ -331,7 +331,7 @@ private slots:
 
     // Another client holds the whole server 150 ms of every 300 (a window manager moving a window in
     // outline, a screenshot tool) while the owner hands 2 MB over in 64 KiB pieces, 200 ms apart, and
-    // every core is busy: the read only slows down, and ends within its bound.
+    // every core is busy: the read only slows down, and ends whole within its bound.
     void aReadWhileAnotherClientGrabsTheServerEnds()
     {
         ownedBy(*m_owner, "offer-big 2000000 65536 200");
@@ -352,8 +352,8 @@ private slots:
         QUOR_TRY_VERIFY(!m_watcher->isReplacing());
         qInfo("Replace while the server is grabbed: %s after %lld ms", qPrintable(selectionReplaceOutcomeName(replaced)),
               static_cast<long long>(toOutcome));
-        QVERIFY2(replaced == SelectionReplaceOutcome::pasted || replaced == SelectionReplaceOutcome::clipboardTooSlow,
-                 qPrintable(selectionReplaceOutcomeName(replaced)));
+        // About 10 s here under that load: a third of the whole read's bound.
+        QCOMPARE(selectionReplaceOutcomeName(replaced), QStringLiteral("pasted"));
         const qint64 bound =
             (Clipboard::contentReadLimit + Clipboard::workerGrace + SelectionWatcherService::pasteFetchLimit).count();
         QVERIFY2(toOutcome < bound, qPrintable(QString::number(toOutcome)));
