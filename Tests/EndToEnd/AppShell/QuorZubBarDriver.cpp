@@ -6,11 +6,14 @@
 #include "QuorZubCore/Engine/ZubFloatingBarLayoutMetrics.h"
 #include "QuorZubCore/Engine/ZubOfflineTextEngine.h"
 
+#include "QuorZubCoreTests/SelectionWatcher/X11TestDriver.h"
 #include "Support/QuorTestSupport.h"
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace quorzub_bar {
 
@@ -100,6 +103,42 @@ std::optional<X11Windows::Client> waitForBar(const QuorZubInstance& zub, const X
         return std::nullopt;
     }
     return shown;
+}
+
+QPoint pointInEditorAwayFrom(const X11Windows& windows, const TestEditor& editor, qint64 pid)
+{
+    QRect inEditor;
+    for (const X11Windows::Client& client : windows.clients()) {
+        if (client.window == editor.window()) {
+            inEditor = client.geometry.adjusted(8, 8, -8, -8);
+        }
+    }
+    // The program's popups, and its windows in front of the editor, with room for a frame or a
+    // shadow.
+    QList<QRect> covered = windows.popupWindows(pid);
+    for (const X11Windows::Client& client : windows.clientsAbove(editor.window())) {
+        if (client.pid == pid && client.viewable) {
+            covered.append(client.geometry.adjusted(-8, -8, 8, 8));
+        }
+    }
+    const auto isFree = [&covered](QPoint point) {
+        return std::none_of(covered.begin(), covered.end(), [point](const QRect& window) { return window.contains(point); });
+    };
+    QList<QPoint> candidates{editor.blankArea()};
+    for (const int y : {inEditor.center().y(), inEditor.top(), inEditor.bottom()}) {
+        for (const int x : {inEditor.right(), inEditor.left(), inEditor.center().x()}) {
+            if (!inEditor.isEmpty()) {
+                candidates.append(QPoint(x, y));
+            }
+        }
+    }
+    for (const QPoint candidate : std::as_const(candidates)) {
+        if (isFree(candidate)) {
+            return candidate;
+        }
+    }
+    qWarning("every point of the editor is under a window of process %lld", static_cast<long long>(pid));
+    return editor.blankArea();
 }
 
 } // namespace quorzub_bar

@@ -11,6 +11,8 @@
 
 #include <optional>
 
+class TestEditor;
+
 // What the end-to-end tests share about the program's windows and its floating bar.
 namespace quorzub_bar {
 
@@ -37,5 +39,10 @@ bool waitUntilLaunched(const QuorZubInstance& zub, const X11Windows& windows);
 std::optional<X11Windows::Client> waitForBar(const QuorZubInstance& zub, const X11Windows& windows,
                                              const ZubConfig& config,
                                              const std::optional<ZubExecutionResult>& result = std::nullopt);
+
+// A point of the editor's window that no window of process `pid` covers (its popups, or windows
+// stacked above the editor), its blank end where that is free: a click there lands in the editor,
+// whatever size the desktop's font gave the program's windows. The blank end when all are covered.
+QPoint pointInEditorAwayFrom(const X11Windows& windows, const TestEditor& editor, qint64 pid);
 
 } // namespace quorzub_bar

@@ -303,6 +303,22 @@ QList<X11Windows::Client> X11Windows::clients() const
     return result;
 }
 
+QList<X11Windows::Client> X11Windows::clientsAbove(unsigned long window) const
+{
+    if (m_display == nullptr) {
+        return {};
+    }
+    // Bottom to top. A window the list leaves out counts as above.
+    const QList<unsigned long> stacking = windowList(m_display, "_NET_CLIENT_LIST_STACKING");
+    const qsizetype at = stacking.indexOf(window);
+    QList<Client> above = clients();
+    above.removeIf([&](const Client& client) {
+        const qsizetype level = stacking.indexOf(client.window);
+        return client.window == window || (at >= 0 && level >= 0 && level < at);
+    });
+    return above;
+}
+
 std::optional<X11Windows::Client> X11Windows::find(qint64 pid, const QString& title, bool viewableOnly) const
 {
     for (const Client& client : clients()) {

@@ -79,6 +79,8 @@ public:
 
     QList<Client> clients() const;
     std::optional<Client> find(qint64 pid, const QString& title, bool viewableOnly = true) const;
+    // The clients the window manager stacks above `window` (or does not say where it stacks).
+    QList<Client> clientsAbove(unsigned long window) const;
     unsigned long activeWindow() const;
     // "title (pid N)" of the active window, for failure messages.
     QString describeActiveWindow() const;

@@ -485,7 +485,7 @@ private slots:
                 m_windows.requestClose(m_windows.find(zub.pid(), kNoticeTitle)->window);
                 QUOR_TRY_VERIFY(!m_windows.find(zub.pid(), kNoticeTitle).has_value());
             }
-            m_input.click(editor.blankArea());
+            m_input.click(quorzub_bar::pointInEditorAwayFrom(m_windows, editor, zub.pid()));
             QUOR_TRY_VERIFY2(!m_windows.find(zub.pid(), kTrayTitle).has_value() && !m_windows.find(zub.pid(), kNoticeTitle).has_value(),
                              closedByTheWindowManager ? "closed by the window manager" : "clicked elsewhere");
         }

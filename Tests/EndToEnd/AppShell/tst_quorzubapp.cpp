@@ -185,7 +185,8 @@ private slots:
             QVERIFY2(shownAfter.has_value(), qPrintable(QStringLiteral("no bar in round %1").arg(round)));
             releaseToBar.append(*shownAfter);
             // A click elsewhere dismisses it (again, as a person would, should a busy desktop lose it).
-            QVERIFY(quorRetryUntil([&] { m_input.click(editor.blankArea()); }, [&] { return !bar(zub).has_value(); }));
+            QVERIFY(quorRetryUntil([&] { m_input.click(quorzub_bar::pointInEditorAwayFrom(m_windows, editor, zub.pid())); },
+                                   [&] { return !bar(zub).has_value(); }));
         }
         qInfo("mouse release to bar visible, median of 5: %lld ms", static_cast<long long>(median(releaseToBar)));
 

@@ -120,7 +120,8 @@ private slots:
         const auto select = [&](const QString& text) {
             // A click elsewhere dismisses the bar (again, as a person would, should a busy desktop lose it).
             if (bar(zub)) {
-                QVERIFY(quorRetryUntil([&] { m_input.click(editor.blankArea()); }, [&] { return !bar(zub).has_value(); }));
+                QVERIFY(quorRetryUntil([&] { m_input.click(quorzub_bar::pointInEditorAwayFrom(m_windows, editor, zub.pid())); },
+                                       [&] { return !bar(zub).has_value(); }));
             }
             editor.command("set-text " + text.toUtf8().toBase64());
             selectAll(zub, editor, config, text);
