@@ -6,6 +6,7 @@
 #include "QuorZubCore/Engine/ZubFloatingBarLayoutMetrics.h"
 #include "QuorZubCore/Engine/ZubOfflineTextEngine.h"
 
+#include "QuorPlatform/Workspace/QuorX11Workspace.h"
 #include "QuorZubCoreTests/SelectionWatcher/X11TestDriver.h"
 #include "Support/QuorTestSupport.h"
 
@@ -103,6 +104,21 @@ std::optional<X11Windows::Client> waitForBar(const QuorZubInstance& zub, const X
         return std::nullopt;
     }
     return shown;
+}
+
+bool readyInFront(TestEditor& editor)
+{
+    if (!editor.waitUntilReady()) {
+        return false;
+    }
+    if (!quorWaitFor([&editor] {
+            const auto frontmost = quor::platform::X11Workspace::frontmostApplication();
+            return frontmost && frontmost->processIdentifier == editor.pid();
+        })) {
+        qWarning("the window manager never made the editor the frontmost application");
+        return false;
+    }
+    return true;
 }
 
 QPoint pointInEditorAwayFrom(const X11Windows& windows, const TestEditor& editor, qint64 pid)

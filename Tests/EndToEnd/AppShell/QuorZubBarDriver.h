@@ -40,6 +40,12 @@ std::optional<X11Windows::Client> waitForBar(const QuorZubInstance& zub, const X
                                              const ZubConfig& config,
                                              const std::optional<ZubExecutionResult>& result = std::nullopt);
 
+// Waits until the helper editor is up and the window manager has made it the frontmost
+// application. The editor's window hears it has the focus before the window manager says so to
+// everyone else; the program asks the window manager, and takes a selection made in between for
+// one in its own window, which it leaves alone.
+bool readyInFront(TestEditor& editor);
+
 // A point of the editor's window that no window of process `pid` covers (its popups, or windows
 // stacked above the editor), its blank end where that is free: a click there lands in the editor,
 // whatever size the desktop's font gave the program's windows. The blank end when all are covered.

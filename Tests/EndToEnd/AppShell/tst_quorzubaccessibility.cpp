@@ -233,7 +233,7 @@ class TestQuorZubAccessibility : public QObject {
     {
         TestEditor editor({QStringLiteral("--text"), QStringLiteral("200 + 10%"), QStringLiteral("--at"),
                            QStringLiteral("40,120")});
-        QVERIFY(editor.waitUntilReady());
+        QVERIFY(quorzub_bar::readyInFront(editor));
         m_input.drag(editor.boundary(0), editor.boundary(9));
         std::optional<AtSpiRef> bar;
         QUOR_TRY_VERIFY((bar = m_atspi->window(app, kBarTitle)).has_value());
@@ -475,7 +475,7 @@ private slots:
         // click on it, and after the window manager closed the notice.
         TestEditor editor({QStringLiteral("--text"), QStringLiteral("elsewhere"), QStringLiteral("--at"),
                            QStringLiteral("40,600")});
-        QVERIFY(editor.waitUntilReady());
+        QVERIFY(quorzub_bar::readyInFront(editor));
         QUOR_TRY_VERIFY(!m_windows.find(zub.pid(), kTrayTitle).has_value());
         for (const bool closedByTheWindowManager : {false, true}) {
             window = openTrayWindow(zub, app);

@@ -70,7 +70,7 @@ private:
     {
         auto editor = std::make_unique<TestEditor>(
             QStringList{QStringLiteral("--text"), text, QStringLiteral("--at"), QStringLiteral("40,120")});
-        return editor->waitUntilReady() ? std::move(editor) : nullptr;
+        return quorzub_bar::readyInFront(*editor) ? std::move(editor) : nullptr;
     }
 
     // Drags across the editor's whole text and waits for the bar's pill row.
