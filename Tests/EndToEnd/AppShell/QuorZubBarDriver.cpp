@@ -14,8 +14,6 @@
 #include <QCoreApplication>
 #include <QWidget>
 
-#include <algorithm>
-
 namespace quorzub_bar {
 
 ZubConfig testConfig(const QList<ZubActionKind>& wanted, bool autoShow)
@@ -106,22 +104,26 @@ std::optional<X11Windows::Client> waitForBar(const QuorZubInstance& zub, const X
     return shown;
 }
 
-bool readyInFront(TestEditor& editor)
+bool readyInFront(TestEditor& editor, const X11Windows& windows, X11TestDriver& input)
 {
     if (!editor.waitUntilReady()) {
         return false;
     }
-    if (!quorWaitFor([&editor] {
-            const auto frontmost = quor::platform::X11Workspace::frontmostApplication();
-            return frontmost && frontmost->processIdentifier == editor.pid();
-        })) {
+    const auto inFront = [&editor] {
+        const auto frontmost = quor::platform::X11Workspace::frontmostApplication();
+        return frontmost && frontmost->processIdentifier == editor.pid();
+    };
+    if (inFront()) {
+        return true;
+    }
+    if (!quorRetryUntil([&] { input.click(pointInEditor(windows, editor)); }, inFront)) {
         qWarning("the window manager never made the editor the frontmost application");
         return false;
     }
     return true;
 }
 
-QPoint pointInEditorAwayFrom(const X11Windows& windows, const TestEditor& editor, qint64 pid)
+QPoint pointInEditor(const X11Windows& windows, const TestEditor& editor)
 {
     QRect inEditor;
     for (const X11Windows::Client& client : windows.clients()) {
@@ -129,17 +131,6 @@ QPoint pointInEditorAwayFrom(const X11Windows& windows, const TestEditor& editor
             inEditor = client.geometry.adjusted(8, 8, -8, -8);
         }
     }
-    // The program's popups, and its windows in front of the editor, with room for a frame or a
-    // shadow.
-    QList<QRect> covered = windows.popupWindows(pid);
-    for (const X11Windows::Client& client : windows.clientsAbove(editor.window())) {
-        if (client.pid == pid && client.viewable) {
-            covered.append(client.geometry.adjusted(-8, -8, 8, 8));
-        }
-    }
-    const auto isFree = [&covered](QPoint point) {
-        return std::none_of(covered.begin(), covered.end(), [point](const QRect& window) { return window.contains(point); });
-    };
     QList<QPoint> candidates{editor.blankArea()};
     for (const int y : {inEditor.center().y(), inEditor.top(), inEditor.bottom()}) {
         for (const int x : {inEditor.right(), inEditor.left(), inEditor.center().x()}) {
@@ -149,11 +140,11 @@ QPoint pointInEditorAwayFrom(const X11Windows& windows, const TestEditor& editor
         }
     }
     for (const QPoint candidate : std::as_const(candidates)) {
-        if (isFree(candidate)) {
+        if (windows.showsAt(editor.window(), candidate)) {
             return candidate;
         }
     }
-    qWarning("every point of the editor is under a window of process %lld", static_cast<long long>(pid));
+    qWarning("no point of the editor shows");
     return editor.blankArea();
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 
 class TestEditor;
+class X11TestDriver;
 
 // What the end-to-end tests share about the program's windows and its floating bar.
 namespace quorzub_bar {
@@ -41,14 +42,14 @@ std::optional<X11Windows::Client> waitForBar(const QuorZubInstance& zub, const X
                                              const std::optional<ZubExecutionResult>& result = std::nullopt);
 
 // Waits until the helper editor is up and the window manager has made it the frontmost
-// application. The editor's window hears it has the focus before the window manager says so to
-// everyone else; the program asks the window manager, and takes a selection made in between for
-// one in its own window, which it leaves alone.
-bool readyInFront(TestEditor& editor);
+// application, clicking into it as a person would where it did not. The editor's window takes the
+// keyboard itself, which a window manager may leave standing without making it the active window;
+// the program asks the window manager, and takes a selection made before it answers for one in
+// the window it names.
+bool readyInFront(TestEditor& editor, const X11Windows& windows, X11TestDriver& input);
 
-// A point of the editor's window that no window of process `pid` covers (its popups, or windows
-// stacked above the editor), its blank end where that is free: a click there lands in the editor,
-// whatever size the desktop's font gave the program's windows. The blank end when all are covered.
-QPoint pointInEditorAwayFrom(const X11Windows& windows, const TestEditor& editor, qint64 pid);
+// A point where a click lands in the editor, whatever windows of any size the program put up in
+// the desktop's font: its blank end where that shows. The blank end when no point shows.
+QPoint pointInEditor(const X11Windows& windows, const TestEditor& editor);
 
 } // namespace quorzub_bar

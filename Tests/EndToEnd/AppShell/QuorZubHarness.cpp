@@ -303,22 +303,6 @@ QList<X11Windows::Client> X11Windows::clients() const
     return result;
 }
 
-QList<X11Windows::Client> X11Windows::clientsAbove(unsigned long window) const
-{
-    if (m_display == nullptr) {
-        return {};
-    }
-    // Bottom to top. A window the list leaves out counts as above.
-    const QList<unsigned long> stacking = windowList(m_display, "_NET_CLIENT_LIST_STACKING");
-    const qsizetype at = stacking.indexOf(window);
-    QList<Client> above = clients();
-    above.removeIf([&](const Client& client) {
-        const qsizetype level = stacking.indexOf(client.window);
-        return client.window == window || (at >= 0 && level >= 0 && level < at);
-    });
-    return above;
-}
-
 std::optional<X11Windows::Client> X11Windows::find(qint64 pid, const QString& title, bool viewableOnly) const
 {
     for (const Client& client : clients()) {
@@ -355,6 +339,43 @@ QRect rootGeometry(Display* display, Window window, const XWindowAttributes& att
     return {x, y, attributes.width, attributes.height};
 }
 } // namespace
+
+bool X11Windows::showsAt(unsigned long window, QPoint point) const
+{
+    if (m_display == nullptr) {
+        return false;
+    }
+    XSync(m_display, False);
+    const Window root = DefaultRootWindow(m_display);
+    // The top-level window (a frame, or a popup) on top at the point...
+    int x = 0;
+    int y = 0;
+    Window top = None;
+    XTranslateCoordinates(m_display, root, root, point.x(), point.y(), &x, &y, &top);
+    // ...is the window's own or its frame's, and the point is inside the window itself.
+    XWindowAttributes attributes;
+    if (top == None || XGetWindowAttributes(m_display, window, &attributes) == 0
+        || !rootGeometry(m_display, window, attributes).contains(point)) {
+        return false;
+    }
+    for (Window ancestor = window; ancestor != None && ancestor != root;) {
+        if (ancestor == top) {
+            return true;
+        }
+        Window rootReturn = None;
+        Window parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(m_display, ancestor, &rootReturn, &parent, &children, &count) == 0) {
+            return false;
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        ancestor = parent;
+    }
+    return false;
+}
 
 std::optional<QRect> X11Windows::embeddedWindow(qint64 pid) const
 {

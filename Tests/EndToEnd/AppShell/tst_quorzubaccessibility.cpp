@@ -233,7 +233,7 @@ class TestQuorZubAccessibility : public QObject {
     {
         TestEditor editor({QStringLiteral("--text"), QStringLiteral("200 + 10%"), QStringLiteral("--at"),
                            QStringLiteral("40,120")});
-        QVERIFY(quorzub_bar::readyInFront(editor));
+        QVERIFY(quorzub_bar::readyInFront(editor, m_windows, m_input));
         m_input.drag(editor.boundary(0), editor.boundary(9));
         std::optional<AtSpiRef> bar;
         QUOR_TRY_VERIFY((bar = m_atspi->window(app, kBarTitle)).has_value());
@@ -475,7 +475,7 @@ private slots:
         // click on it, and after the window manager closed the notice.
         TestEditor editor({QStringLiteral("--text"), QStringLiteral("elsewhere"), QStringLiteral("--at"),
                            QStringLiteral("40,600")});
-        QVERIFY(quorzub_bar::readyInFront(editor));
+        QVERIFY(editor.waitUntilReady());
         QUOR_TRY_VERIFY(!m_windows.find(zub.pid(), kTrayTitle).has_value());
         for (const bool closedByTheWindowManager : {false, true}) {
             window = openTrayWindow(zub, app);
@@ -485,7 +485,7 @@ private slots:
                 m_windows.requestClose(m_windows.find(zub.pid(), kNoticeTitle)->window);
                 QUOR_TRY_VERIFY(!m_windows.find(zub.pid(), kNoticeTitle).has_value());
             }
-            m_input.click(quorzub_bar::pointInEditorAwayFrom(m_windows, editor, zub.pid()));
+            m_input.click(quorzub_bar::pointInEditor(m_windows, editor));
             QUOR_TRY_VERIFY2(!m_windows.find(zub.pid(), kTrayTitle).has_value() && !m_windows.find(zub.pid(), kNoticeTitle).has_value(),
                              closedByTheWindowManager ? "closed by the window manager" : "clicked elsewhere");
         }

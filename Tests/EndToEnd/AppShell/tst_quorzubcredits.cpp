@@ -277,7 +277,7 @@ private slots:
         {
             const QString text = QStringLiteral("The committee met twice and approved the budget.");
             TestEditor editor({QStringLiteral("--text"), text, QStringLiteral("--at"), QStringLiteral("40,420")});
-            QVERIFY(quorzub_bar::readyInFront(editor));
+            QVERIFY(quorzub_bar::readyInFront(editor, m_windows, m_input));
             m_input.drag(editor.boundary(0), editor.boundary(static_cast<int>(text.size())));
             const auto bar = quorzub_bar::waitForBar(zub, m_windows, config);
             QVERIFY(bar);
