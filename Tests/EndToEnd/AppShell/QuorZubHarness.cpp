@@ -330,6 +330,21 @@ QList<Window> childrenOf(Display* display, Window window)
     return result;
 }
 
+Window parentOf(Display* display, Window window)
+{
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) {
+        return None;
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return parent;
+}
+
 QRect rootGeometry(Display* display, Window window, const XWindowAttributes& attributes)
 {
     int x = 0;
@@ -358,21 +373,10 @@ bool X11Windows::showsAt(unsigned long window, QPoint point) const
         || !rootGeometry(m_display, window, attributes).contains(point)) {
         return false;
     }
-    for (Window ancestor = window; ancestor != None && ancestor != root;) {
+    for (Window ancestor = window; ancestor != None && ancestor != root; ancestor = parentOf(m_display, ancestor)) {
         if (ancestor == top) {
             return true;
         }
-        Window rootReturn = None;
-        Window parent = None;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (XQueryTree(m_display, ancestor, &rootReturn, &parent, &children, &count) == 0) {
-            return false;
-        }
-        if (children != nullptr) {
-            XFree(children);
-        }
-        ancestor = parent;
     }
     return false;
 }
