@@ -88,9 +88,19 @@ class TestQuorZubAccessibility : public QObject {
             qWarning("the program did not start: %s", zub.output().constData());
             return false;
         }
-        return QTest::qWaitFor([&] { return m_windows.find(zub.pid(), kStudioTitle).has_value(); }, 10000)
-            && QTest::qWaitFor([&] { return m_windows.activeWindow() == m_windows.find(zub.pid(), kStudioTitle)->window; }, 10000)
-            && QTest::qWaitFor([&] { return m_atspi->application(zub.pid()).has_value(); }, 15000);
+        if (!QTest::qWaitFor([&] { return m_windows.find(zub.pid(), kStudioTitle).has_value(); }, 10000)) {
+            qWarning("the studio did not come up");
+            return false;
+        }
+        if (!QTest::qWaitFor([&] { return m_windows.activeWindow() == m_windows.find(zub.pid(), kStudioTitle)->window; }, 10000)) {
+            qWarning("the studio did not take the focus: %s", qPrintable(m_windows.describeActiveWindow()));
+            return false;
+        }
+        if (!QTest::qWaitFor([&] { return m_atspi->application(zub.pid()).has_value(); }, 15000)) {
+            qWarning("the program is not among the screen reader's applications");
+            return false;
+        }
+        return true;
     }
 
     // The visible controls under `root`, and every fault a screen reader would meet there: a node
