@@ -1,7 +1,20 @@
 #!/usr/bin/env bash
 # The one list of Debian 12 packages this project needs to build, run and test.
 # Installs only what is missing; runs `apt-get update` at most once per call.
+# `deps.sh --font-matrix DIR` also unpacks into DIR the font families scripts/font-matrix.sh runs the
+# tests with (those not installed already). They are not installed: any of them could become the
+# machine's default sans-serif, which every other test run would then use.
 set -euo pipefail
+
+font_matrix_dir=""
+if [[ $# -gt 0 ]]; then
+  if [[ "$1" == --font-matrix && $# -eq 2 ]]; then
+    font_matrix_dir=$2
+  else
+    echo "usage: deps.sh [--font-matrix DIR]" >&2
+    exit 2
+  fi
+fi
 
 BUILD_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
@@ -39,14 +52,49 @@ TEST_PACKAGES=(
   at-spi2-core desktop-file-utils appstream librsvg2-bin
 )
 
+FONT_MATRIX_PACKAGES=(
+  fonts-dejavu-core fonts-noto-core fonts-liberation fonts-urw-base35
+)
+
+installed() {
+  [[ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null || true)" == "install ok installed" ]]
+}
+
+# Unpacks each font package that is neither installed nor unpacked yet into the folder.
+unpack_font_matrix() {
+  local pkg deb download=(apt-get download -q) update=(apt-get update -q)
+  if [[ $(id -u) -eq 0 ]]; then
+    # Into a folder the unprivileged download user may not be able to write.
+    download+=(-o APT::Sandbox::User=root)
+  else
+    update=(sudo "${update[@]}")
+  fi
+  mkdir -p "$font_matrix_dir"
+  for pkg in "${FONT_MATRIX_PACKAGES[@]}"; do
+    if installed "$pkg" || [[ -e "$font_matrix_dir/.$pkg" ]]; then
+      continue
+    fi
+    echo "deps: unpacking $pkg into $font_matrix_dir"
+    if ! (cd "$font_matrix_dir" && "${download[@]}" "$pkg" >/dev/null); then
+      "${update[@]}" >/dev/null
+      (cd "$font_matrix_dir" && "${download[@]}" "$pkg" >/dev/null)
+    fi
+    for deb in "$font_matrix_dir/${pkg}"_*.deb; do
+      dpkg-deb -x "$deb" "$font_matrix_dir"
+      rm -f "$deb"
+    done
+    touch "$font_matrix_dir/.$pkg"
+  done
+}
+
 missing=()
 for pkg in "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
+  installed "$pkg" || missing+=("$pkg")
 done
 
 if [[ ${#missing[@]} -eq 0 ]]; then
   echo "deps: all packages present"
+  [[ -z "$font_matrix_dir" ]] || unpack_font_matrix
   exit 0
 fi
 
@@ -64,3 +112,4 @@ echo "deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${SUDO[@]}" apt-get update -q
 "${SUDO[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+[[ -z "$font_matrix_dir" ]] || unpack_font_matrix

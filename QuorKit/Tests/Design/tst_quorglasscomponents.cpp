@@ -175,6 +175,28 @@ private slots:
         QCOMPARE(toast.sizeHint(), laid.size);
     }
 
+    // At whatever width its owner allows, a wrapped banner laid out again at the width it asked
+    // for breaks the same lines: it is painted at that width. A glyph that reaches past its advance
+    // at the end of the widest line is what tends to upset this, so every width is tried.
+    void toastKeepsItsLinesAtTheWidthItAskedFor()
+    {
+        const QString message = QStringLiteral("Your settings could not be saved: the folder /home/someone/.local/share/"
+                                               "Tallowmer/QuorZub cannot be written. They stay in effect until QuorZub "
+                                               "quits, and the next change tries again.");
+        const int oneLine = QuorToastBanner::layout(message).size.width();
+        for (int maxWidth = 160; maxWidth <= oneLine + 10; ++maxWidth) {
+            const QuorToastBanner::Layout laid = QuorToastBanner::layout(message, maxWidth);
+            const QuorToastBanner::Layout again = QuorToastBanner::layout(message, laid.size.width());
+            QVERIFY2(again.lines == laid.lines && again.size == laid.size,
+                     qPrintable(QStringLiteral("at most %1 wide: %2 lines at %3, then %4 at %5")
+                                    .arg(maxWidth)
+                                    .arg(laid.lines.size())
+                                    .arg(laid.size.width())
+                                    .arg(again.lines.size())
+                                    .arg(again.size.width())));
+        }
+    }
+
     void brandMarkChoosesItsDrawing()
     {
         using Style = QuorBrandMarkStyle;

@@ -6,6 +6,8 @@
 #include "QuorZubCore/Engine/ZubFloatingBarLayoutMetrics.h"
 #include "QuorZubCore/Engine/ZubOfflineTextEngine.h"
 
+#include "QuorPlatform/Workspace/QuorX11Workspace.h"
+#include "QuorZubCoreTests/SelectionWatcher/X11TestDriver.h"
 #include "Support/QuorTestSupport.h"
 
 #include <QAbstractScrollArea>
@@ -100,6 +102,50 @@ std::optional<X11Windows::Client> waitForBar(const QuorZubInstance& zub, const X
         return std::nullopt;
     }
     return shown;
+}
+
+bool readyInFront(TestEditor& editor, const X11Windows& windows, X11TestDriver& input)
+{
+    if (!editor.waitUntilReady()) {
+        return false;
+    }
+    const auto inFront = [&editor] {
+        const auto frontmost = quor::platform::X11Workspace::frontmostApplication();
+        return frontmost && frontmost->processIdentifier == editor.pid();
+    };
+    if (inFront()) {
+        return true;
+    }
+    if (!quorRetryUntil([&] { input.click(pointInEditor(windows, editor)); }, inFront)) {
+        qWarning("the window manager never made the editor the frontmost application");
+        return false;
+    }
+    return true;
+}
+
+QPoint pointInEditor(const X11Windows& windows, const TestEditor& editor)
+{
+    QRect inEditor;
+    for (const X11Windows::Client& client : windows.clients()) {
+        if (client.window == editor.window()) {
+            inEditor = client.geometry.adjusted(8, 8, -8, -8);
+        }
+    }
+    QList<QPoint> candidates{editor.blankArea()};
+    for (const int y : {inEditor.center().y(), inEditor.top(), inEditor.bottom()}) {
+        for (const int x : {inEditor.right(), inEditor.left(), inEditor.center().x()}) {
+            if (!inEditor.isEmpty()) {
+                candidates.append(QPoint(x, y));
+            }
+        }
+    }
+    for (const QPoint candidate : std::as_const(candidates)) {
+        if (windows.showsAt(editor.window(), candidate)) {
+            return candidate;
+        }
+    }
+    qWarning("no point of the editor shows");
+    return editor.blankArea();
 }
 
 } // namespace quorzub_bar

@@ -11,6 +11,9 @@
 
 #include <optional>
 
+class TestEditor;
+class X11TestDriver;
+
 // What the end-to-end tests share about the program's windows and its floating bar.
 namespace quorzub_bar {
 
@@ -37,5 +40,16 @@ bool waitUntilLaunched(const QuorZubInstance& zub, const X11Windows& windows);
 std::optional<X11Windows::Client> waitForBar(const QuorZubInstance& zub, const X11Windows& windows,
                                              const ZubConfig& config,
                                              const std::optional<ZubExecutionResult>& result = std::nullopt);
+
+// Waits until the helper editor is up and the window manager has made it the frontmost
+// application, clicking into it as a person would where it did not. The editor's window takes the
+// keyboard itself, which a window manager may leave standing without making it the active window;
+// the program asks the window manager, and takes a selection made before it answers for one in
+// the window it names.
+bool readyInFront(TestEditor& editor, const X11Windows& windows, X11TestDriver& input);
+
+// A point where a click lands in the editor, whatever windows of any size the program put up in
+// the desktop's font: its blank end where that shows. The blank end when no point shows.
+QPoint pointInEditor(const X11Windows& windows, const TestEditor& editor);
 
 } // namespace quorzub_bar

@@ -330,6 +330,21 @@ QList<Window> childrenOf(Display* display, Window window)
     return result;
 }
 
+Window parentOf(Display* display, Window window)
+{
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) {
+        return None;
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return parent;
+}
+
 QRect rootGeometry(Display* display, Window window, const XWindowAttributes& attributes)
 {
     int x = 0;
@@ -339,6 +354,32 @@ QRect rootGeometry(Display* display, Window window, const XWindowAttributes& att
     return {x, y, attributes.width, attributes.height};
 }
 } // namespace
+
+bool X11Windows::showsAt(unsigned long window, QPoint point) const
+{
+    if (m_display == nullptr) {
+        return false;
+    }
+    XSync(m_display, False);
+    const Window root = DefaultRootWindow(m_display);
+    // The top-level window (a frame, or a popup) on top at the point...
+    int x = 0;
+    int y = 0;
+    Window top = None;
+    XTranslateCoordinates(m_display, root, root, point.x(), point.y(), &x, &y, &top);
+    // ...is the window's own or its frame's, and the point is inside the window itself.
+    XWindowAttributes attributes;
+    if (top == None || XGetWindowAttributes(m_display, window, &attributes) == 0
+        || !rootGeometry(m_display, window, attributes).contains(point)) {
+        return false;
+    }
+    for (Window ancestor = window; ancestor != None && ancestor != root; ancestor = parentOf(m_display, ancestor)) {
+        if (ancestor == top) {
+            return true;
+        }
+    }
+    return false;
+}
 
 std::optional<QRect> X11Windows::embeddedWindow(qint64 pid) const
 {

@@ -79,6 +79,9 @@ public:
 
     QList<Client> clients() const;
     std::optional<Client> find(qint64 pid, const QString& title, bool viewableOnly = true) const;
+    // Whether a click at `point` lands in `window` (or a window inside it): what the server shows
+    // there, whatever is stacked above it.
+    bool showsAt(unsigned long window, QPoint point) const;
     unsigned long activeWindow() const;
     // "title (pid N)" of the active window, for failure messages.
     QString describeActiveWindow() const;

@@ -88,9 +88,19 @@ class TestQuorZubAccessibility : public QObject {
             qWarning("the program did not start: %s", zub.output().constData());
             return false;
         }
-        return QTest::qWaitFor([&] { return m_windows.find(zub.pid(), kStudioTitle).has_value(); }, 10000)
-            && QTest::qWaitFor([&] { return m_windows.activeWindow() == m_windows.find(zub.pid(), kStudioTitle)->window; }, 10000)
-            && QTest::qWaitFor([&] { return m_atspi->application(zub.pid()).has_value(); }, 15000);
+        if (!QTest::qWaitFor([&] { return m_windows.find(zub.pid(), kStudioTitle).has_value(); }, 10000)) {
+            qWarning("the studio did not come up");
+            return false;
+        }
+        if (!QTest::qWaitFor([&] { return m_windows.activeWindow() == m_windows.find(zub.pid(), kStudioTitle)->window; }, 10000)) {
+            qWarning("the studio did not take the focus: %s", qPrintable(m_windows.describeActiveWindow()));
+            return false;
+        }
+        if (!QTest::qWaitFor([&] { return m_atspi->application(zub.pid()).has_value(); }, 15000)) {
+            qWarning("the program is not among the screen reader's applications");
+            return false;
+        }
+        return true;
     }
 
     // The visible controls under `root`, and every fault a screen reader would meet there: a node
@@ -233,7 +243,7 @@ class TestQuorZubAccessibility : public QObject {
     {
         TestEditor editor({QStringLiteral("--text"), QStringLiteral("200 + 10%"), QStringLiteral("--at"),
                            QStringLiteral("40,120")});
-        QVERIFY(editor.waitUntilReady());
+        QVERIFY(quorzub_bar::readyInFront(editor, m_windows, m_input));
         m_input.drag(editor.boundary(0), editor.boundary(9));
         std::optional<AtSpiRef> bar;
         QUOR_TRY_VERIFY((bar = m_atspi->window(app, kBarTitle)).has_value());
@@ -485,7 +495,7 @@ private slots:
                 m_windows.requestClose(m_windows.find(zub.pid(), kNoticeTitle)->window);
                 QUOR_TRY_VERIFY(!m_windows.find(zub.pid(), kNoticeTitle).has_value());
             }
-            m_input.click(editor.blankArea());
+            m_input.click(quorzub_bar::pointInEditor(m_windows, editor));
             QUOR_TRY_VERIFY2(!m_windows.find(zub.pid(), kTrayTitle).has_value() && !m_windows.find(zub.pid(), kNoticeTitle).has_value(),
                              closedByTheWindowManager ? "closed by the window manager" : "clicked elsewhere");
         }

@@ -176,7 +176,7 @@ private slots:
         QVERIFY2(quorzub_bar::waitUntilLaunched(zub, m_windows), "the studio did not come up and take the focus");
         TestEditor editor({QStringLiteral("--text"), QStringLiteral("200 + 10%"), QStringLiteral("--at"),
                            QStringLiteral("40,120")});
-        QVERIFY(editor.waitUntilReady());
+        QVERIFY(quorzub_bar::readyInFront(editor, m_windows, m_input));
         const QString text = QStringLiteral("200 + 10%");
 
         QList<qint64> releaseToBar;
@@ -185,7 +185,8 @@ private slots:
             QVERIFY2(shownAfter.has_value(), qPrintable(QStringLiteral("no bar in round %1").arg(round)));
             releaseToBar.append(*shownAfter);
             // A click elsewhere dismisses it (again, as a person would, should a busy desktop lose it).
-            QVERIFY(quorRetryUntil([&] { m_input.click(editor.blankArea()); }, [&] { return !bar(zub).has_value(); }));
+            QVERIFY(quorRetryUntil([&] { m_input.click(quorzub_bar::pointInEditor(m_windows, editor)); },
+                                   [&] { return !bar(zub).has_value(); }));
         }
         qInfo("mouse release to bar visible, median of 5: %lld ms", static_cast<long long>(median(releaseToBar)));
 
@@ -252,7 +253,7 @@ private slots:
                           QStringLiteral(QUOR_TEST_READER_PATH));
         QVERIFY(reader.waitUntilReady());
         TestEditor editor({QStringLiteral("--text"), text, QStringLiteral("--at"), QStringLiteral("40,120")});
-        QVERIFY(editor.waitUntilReady());
+        QVERIFY(quorzub_bar::readyInFront(editor, m_windows, m_input));
         QCOMPARE(editor.command("set-clipboard-rich").value(QStringLiteral("reply")).toString(),
                  QStringLiteral("set-clipboard-rich"));
         const QJsonObject before = clipboardContent(reader);
@@ -304,7 +305,7 @@ private slots:
         QVERIFY2(quorzub_bar::waitUntilLaunched(zub, m_windows), "the studio did not come up and take the focus");
         const QString text = QStringLiteral("hot key words");
         TestEditor editor({QStringLiteral("--text"), text, QStringLiteral("--at"), QStringLiteral("40,120")});
-        QVERIFY(editor.waitUntilReady());
+        QVERIFY(quorzub_bar::readyInFront(editor, m_windows, m_input));
 
         // Automatic showing is off: a selection alone shows nothing.
         m_input.drag(editor.boundary(0), editor.boundary(static_cast<int>(text.size())));
@@ -333,7 +334,7 @@ private slots:
         TestEditor terminal({QStringLiteral("--class"), QStringLiteral("QuorPtyHost"), QStringLiteral("--terminal"),
                              QStringLiteral("--no-primary"), QStringLiteral("--text"), text, QStringLiteral("--at"),
                              QStringLiteral("40,120")});
-        QVERIFY(terminal.waitUntilReady());
+        QVERIFY(quorzub_bar::readyInFront(terminal, m_windows, m_input));
 
         m_input.drag(terminal.boundary(0), terminal.boundary(static_cast<int>(text.size())));
         QUOR_TRY_VERIFY(!zub.logMessages(QStringLiteral("No copy keys sent to quorptyhost/QuorPtyHost")).isEmpty());
@@ -359,7 +360,7 @@ private slots:
         QVERIFY2(quorzub_bar::waitUntilLaunched(zub, m_windows), "the studio did not come up and take the focus");
         const QString text = QStringLiteral("Hello from the screen");
         TestEditor editor({QStringLiteral("--text"), text, QStringLiteral("--at"), QStringLiteral("40,120")});
-        QVERIFY(editor.waitUntilReady());
+        QVERIFY(quorzub_bar::readyInFront(editor, m_windows, m_input));
 
         m_input.key("ctrl+alt+shift+o");
         // The region tool is ready once it holds the pointer, and misses steps that come too fast.
@@ -397,7 +398,7 @@ private slots:
         QVERIFY2(quorzub_bar::waitUntilLaunched(zub, m_windows), "the studio did not come up and take the focus");
         const QString text = QStringLiteral("200 + 10%");
         TestEditor editor({QStringLiteral("--text"), text, QStringLiteral("--at"), QStringLiteral("40,120")});
-        QVERIFY(editor.waitUntilReady());
+        QVERIFY(quorzub_bar::readyInFront(editor, m_windows, m_input));
         QVERIFY(selectAll(zub, editor, 9).has_value());
         const QString calculate = QStringLiteral("pill:") + actionOf(config, ZubActionKind::calculate).id.toString(QUuid::WithoutBraces);
         const QPoint pill = barControl(*bar(zub), config, text, calculate);

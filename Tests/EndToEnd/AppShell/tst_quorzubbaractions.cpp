@@ -65,12 +65,12 @@ private:
         QVERIFY2(quorzub_bar::waitUntilLaunched(zub, m_windows), "the studio did not come up and take the focus");
     }
 
-    // The helper editor holding `text`, focused; nothing when it did not come up.
-    static std::unique_ptr<TestEditor> editorWith(const QString& text)
+    // The helper editor holding `text`, in front; nothing when it did not come up.
+    std::unique_ptr<TestEditor> editorWith(const QString& text)
     {
         auto editor = std::make_unique<TestEditor>(
             QStringList{QStringLiteral("--text"), text, QStringLiteral("--at"), QStringLiteral("40,120")});
-        return editor->waitUntilReady() ? std::move(editor) : nullptr;
+        return quorzub_bar::readyInFront(*editor, m_windows, m_input) ? std::move(editor) : nullptr;
     }
 
     // Drags across the editor's whole text and waits for the bar's pill row.
@@ -120,7 +120,8 @@ private slots:
         const auto select = [&](const QString& text) {
             // A click elsewhere dismisses the bar (again, as a person would, should a busy desktop lose it).
             if (bar(zub)) {
-                QVERIFY(quorRetryUntil([&] { m_input.click(editor.blankArea()); }, [&] { return !bar(zub).has_value(); }));
+                QVERIFY(quorRetryUntil([&] { m_input.click(quorzub_bar::pointInEditor(m_windows, editor)); },
+                                       [&] { return !bar(zub).has_value(); }));
             }
             editor.command("set-text " + text.toUtf8().toBase64());
             selectAll(zub, editor, config, text);

@@ -253,19 +253,17 @@ private slots:
         const int closedHeight = popup.height();
         QUOR_TRY_VERIFY(wallet(zub).value_or(QRect()).height() > closedHeight);
         popup = settledWallet(zub);
-        const QPoint dailyCap = walletControl(popup, signedIn, QStringLiteral("dailyCap"), true);
-        const QRect dailyCapArea(dailyCap.x() - 60, dailyCap.y() - 13, 120, 26);
-        // On a busy desktop a key may arrive before the click has put the focus in the field; a
-        // person who saw the number come out wrong would type it again.
-        QVERIFY(quorRetryUntil(
-            [&] {
-                m_input.click(dailyCap);
-                m_input.key("ctrl+a");
-                for (const char* key : {"2", "5", "0"}) {
-                    m_input.key(key);
-                }
-            },
-            [&] { return readScreen(dailyCapArea).contains(QStringLiteral("250")); }));
+        // The keys follow the click that puts the focus in the field once the wallet's window has the
+        // keyboard; before the window manager hands it over, they would go to the window that had it.
+        m_input.click(walletControl(popup, signedIn, QStringLiteral("dailyCap"), true));
+        QUOR_TRY_VERIFY([&] {
+            const std::optional<X11Windows::Client> window = m_windows.find(zub.pid(), QStringLiteral("Tallowmer Credits"));
+            return window && m_windows.activeWindow() == window->window;
+        }());
+        m_input.key("ctrl+a");
+        for (const char* key : {"2", "5", "0"}) {
+            m_input.key(key);
+        }
         m_input.click(walletControl(popup, signedIn, QStringLiteral("saveCaps"), true));
         QUOR_TRY_COMPARE(gateway.server.requests("/v1/app-budgets").size(), 1);
         const QJsonObject caps = QJsonDocument::fromJson(gateway.server.requests("/v1/app-budgets").first().body).object();
@@ -279,7 +277,7 @@ private slots:
         {
             const QString text = QStringLiteral("The committee met twice and approved the budget.");
             TestEditor editor({QStringLiteral("--text"), text, QStringLiteral("--at"), QStringLiteral("40,420")});
-            QVERIFY(editor.waitUntilReady());
+            QVERIFY(quorzub_bar::readyInFront(editor, m_windows, m_input));
             m_input.drag(editor.boundary(0), editor.boundary(static_cast<int>(text.size())));
             const auto bar = quorzub_bar::waitForBar(zub, m_windows, config);
             QVERIFY(bar);

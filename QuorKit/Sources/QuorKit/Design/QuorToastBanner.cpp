@@ -50,38 +50,62 @@ QuorToastBanner::Icon QuorToastBanner::iconFor(bool isError)
     return {QStringLiteral("checkmark.circle.fill"), QuorGlassTokens::success()};
 }
 
-QuorToastBanner::Layout QuorToastBanner::layout(const QString& message, std::optional<int> maxWidth)
-{
-    const QFont font = messageFont();
-    const QFontMetricsF metrics(font);
-    const double iconSide = kFontSize * 1.25;
-    const double chrome = iconSide + kSpacing + 2 * kPaddingH;
-    // Without a bound, the whole message on one line; with one, some room is left for the text
-    // however narrow the bound, so that every word still shows, one under the other.
-    const double room = maxWidth ? std::max(4 * kFontSize, *maxWidth - chrome) : std::ceil(metrics.horizontalAdvance(message)) + 1;
+namespace {
+struct BrokenLines {
+    QStringList lines;
+    double widest = 0;
+};
 
+// The message broken into lines at most `room` wide (unbounded: one line), as QTextLayout breaks
+// them when it is drawn.
+BrokenLines breakLines(const QString& message, const QFont& font, std::optional<double> room)
+{
     QTextLayout text(message, font);
     QTextOption option;
     // An address or a path with no spaces breaks where it must.
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(room ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     text.setTextOption(option);
-    Layout result;
-    result.lineHeight = metrics.height();
-    double widest = 0;
+    BrokenLines result;
     text.beginLayout();
     for (QTextLine line = text.createLine(); line.isValid(); line = text.createLine()) {
-        line.setLineWidth(room);
-        widest = std::max(widest, line.naturalTextWidth());
+        // A line is laid out, and measured with how far its last glyph reaches, once it has a
+        // width; without wrapping any width keeps the message on it.
+        line.setLineWidth(room.value_or(1e6));
+        result.widest = std::max(result.widest, line.naturalTextWidth());
         result.lines << message.mid(line.textStart(), line.textLength());
     }
     text.endLayout();
     if (result.lines.isEmpty()) {
         result.lines << QString();
     }
+    return result;
+}
+} // namespace
+
+QuorToastBanner::Layout QuorToastBanner::layout(const QString& message, std::optional<int> maxWidth)
+{
+    const QFont font = messageFont();
+    const QFontMetricsF metrics(font);
+    const double iconSide = kFontSize * 1.25;
+    const double chrome = iconSide + kSpacing + 2 * kPaddingH;
+    // With a bound, some room is left for the text however narrow the bound, so that every word
+    // still shows, one under the other.
+    const std::optional<double> room =
+        maxWidth ? std::optional<double>(std::max(4 * kFontSize, *maxWidth - chrome)) : std::nullopt;
+    const BrokenLines broken = breakLines(message, font, room);
+    Layout result;
+    result.lines = broken.lines;
+    result.lineHeight = metrics.height();
+    int width = static_cast<int>(std::ceil(chrome + broken.widest));
+    // A line's natural width leaves out how far its last glyph reaches past its advance, which
+    // the breaking counts: at that width the last word of the widest line could move down a line,
+    // and the banner be drawn with other lines than it was sized for. Widen until the lines hold.
+    while (room && width < chrome + *room && breakLines(message, font, width - chrome).lines != result.lines) {
+        ++width;
+    }
 
     const double textHeight = result.lineHeight * result.lines.size();
     const double oneLineHeight = std::max(iconSide, result.lineHeight) + 2 * kPaddingV;
-    const int width = static_cast<int>(std::ceil(chrome + widest));
     const int height = static_cast<int>(std::ceil(std::max(iconSide, textHeight) + 2 * kPaddingV));
     result.size = QSize(width, height);
     result.icon = QRectF(kPaddingH, (height - iconSide) / 2, iconSide, iconSide);
