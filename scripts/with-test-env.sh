@@ -44,6 +44,12 @@ if [ -z "$display" ]; then
   exit 1
 fi
 export DISPLAY=":$display"
+# Services the private bus starts (the accessibility bus and its registry among them) get this
+# desktop's display and folders, not those of the shell that started the bus: otherwise every
+# private desktop on the machine would share one accessibility bus socket under the real HOME, and
+# a second desktop starting its own would take it over from the first.
+dbus-update-activation-environment DISPLAY HOME XDG_RUNTIME_DIR XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME \
+  XDG_STATE_HOME
 
 openbox --sm-disable >"$root/openbox.log" 2>&1 &
 pids+=($!)
