@@ -141,6 +141,8 @@ public:
                 serve(event.xselectionrequest);
             } else if (event.type == PropertyNotify && event.xproperty.state == PropertyDelete) {
                 continueTransfer(event.xproperty.window, event.xproperty.atom);
+            } else if (event.type == DestroyNotify) {
+                endTransfersTo(event.xdestroywindow.window);
             } else if (event.type == SelectionClear) {
                 emitLine(QJsonObject{{QStringLiteral("event"), QStringLiteral("lost")}});
             }
@@ -235,7 +237,9 @@ private:
         }
         Transfer transfer{request.requestor, property, type, *data, 0, chunk, chunkDelayMs, stallAfter};
         m_transfers.push_back(std::make_unique<Transfer>(std::move(transfer)));
-        XSelectInput(m_display, request.requestor, PropertyChangeMask);
+        // A reader's window that is gone ends its transfers: the server may give its id to the next
+        // reader's window, which must not get the rest of this answer.
+        XSelectInput(m_display, request.requestor, PropertyChangeMask | StructureNotifyMask);
         const unsigned long size = static_cast<unsigned long>(data->size());
         XChangeProperty(m_display, request.requestor, property, m_incr, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&size), 1);
@@ -258,8 +262,21 @@ private:
         }
     }
 
+    void endTransfersTo(Window window)
+    {
+        for (const std::unique_ptr<Transfer>& transfer : m_transfers) {
+            if (transfer->requestor == window) {
+                transfer->finished = true;
+            }
+        }
+    }
+
     void sendChunk(Transfer& transfer)
     {
+        // Its reader went, or read another answer, while this chunk waited.
+        if (transfer.finished) {
+            return;
+        }
         const qsizetype size = std::min(transfer.chunk, transfer.data.size() - transfer.sent);
         XChangeProperty(m_display, transfer.requestor, transfer.property, transfer.type, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(transfer.data.constData() + transfer.sent),
