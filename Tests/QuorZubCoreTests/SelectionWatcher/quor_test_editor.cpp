@@ -30,6 +30,7 @@
 #include "ClipboardTestContent.h"
 #include "TestCommandLines.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -53,6 +54,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -64,8 +66,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <xcb/xcb.h>
+
 // Xlib last: its macros clash with Qt's names.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 
 namespace {
 
@@ -362,6 +367,60 @@ private:
     int m_cursor = 0;
 };
 
+// A command from stdin carries no event, so the toolkit's idea of the server's time may be older
+// than the present owner's claim, and an owner refuses a request stamped before its claim. A change
+// of a property of our own window comes back stamped with the server's time, which the toolkit
+// takes once it has handled the notification; what waits for the lesson runs after that, however
+// loaded the machine.
+class ServerTimeLessons final : public QAbstractNativeEventFilter {
+public:
+    static void learn(QWidget& widget, std::function<void()> then)
+    {
+        static ServerTimeLessons lessons;
+        lessons.ask(widget, std::move(then));
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) override
+    {
+        if (eventType != "xcb_generic_event_t") {
+            return false;
+        }
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY
+            || static_cast<const xcb_property_notify_event_t*>(message)->atom != m_atom || m_waiting.empty()) {
+            return false;
+        }
+        // Notifications come in the order of the changes. Queued: the toolkit sets its time once
+        // the filters have seen the event.
+        QTimer::singleShot(0, QCoreApplication::instance(), std::move(m_waiting.front()));
+        m_waiting.pop_front();
+        return false;
+    }
+
+private:
+    ServerTimeLessons() { QCoreApplication::instance()->installNativeEventFilter(this); }
+
+    void ask(QWidget& widget, std::function<void()> then)
+    {
+        const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (x11 == nullptr) {
+            QTimer::singleShot(0, QCoreApplication::instance(), std::move(then));
+            return;
+        }
+        Display* display = x11->display();
+        if (m_atom == 0) {
+            m_atom = XInternAtom(display, "_QUOR_TEST_TIME", False);
+        }
+        m_waiting.push_back(std::move(then));
+        const unsigned char none = 0;
+        XChangeProperty(display, widget.window()->winId(), m_atom, XA_CARDINAL, 8, PropModeReplace, &none, 1);
+        XFlush(display);
+    }
+
+    unsigned long m_atom = 0;
+    std::deque<std::function<void()>> m_waiting;
+};
+
 // A user copies with a key press, whose time stamps the new ownership. A command from stdin
 // carries no event, so first make the toolkit learn the current server time from a property
 // change on our own window; an older stamp could lose against the last owner's.
@@ -484,7 +543,9 @@ void handleCommand(EditorLine& editor, const QByteArray& line)
         claimWithFreshTime(editor, data, QClipboard::Clipboard, [reply] { emitLine(reply); });
         return;
     } else if (command == "dump-clipboard") {
-        reply = clipboardReport();
+        // Asked with a time no older than the present owner's claim.
+        ServerTimeLessons::learn(editor, [] { emitLine(clipboardReport()); });
+        return;
     } else if (command == "copy-delay") {
         editor.copyDelay = argument == "hold" ? -1 : argument.toInt();
         editor.copyPending = false;
