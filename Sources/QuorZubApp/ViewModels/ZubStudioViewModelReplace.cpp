@@ -1,0 +1,231 @@
+#include "QuorZubApp/ViewModels/ZubStudioViewModel.h"
+
+#include "QuorPlatform/Pasteboard/QuorClipboard.h"
+#include "QuorZubApp/Views/ZubFloatingBarController.h"
+
+// --- Replace: pasting a result over the selection, and telling the user how it went -------------
+
+void ZubStudioViewModel::replaceSelectionInSourceApp(const QString& replacement)
+{
+    // The bar stays, its Replace busy, while the user's clipboard is read to be put back afterwards
+    // (a large one takes its owner seconds); dismissing it meanwhile calls the replacement off. It
+    // goes before the paste keys.
+    callOffPendingReplace();
+    m_pendingReplace = std::make_shared<PendingReplace>();
+    m_floatingBarController->beginReplacing();
+    // Trimming took the selection's surrounding spaces and line breaks off; they go back with it.
+    runReplace(QPointer<ZubStudioViewModel>(this), m_replaceMargins.around(replacement), m_lastCapturedSourceApp,
+               m_pendingReplace);
+}
+
+std::function<void()> ZubStudioViewModel::barLeaver(std::shared_ptr<PendingReplace> pending)
+{
+    // Once the clipboard is read, the bar goes and the replacement is on its own: dismissing no
+    // longer reaches it (the bar is not there to dismiss).
+    return [self = QPointer<ZubStudioViewModel>(this), pending] {
+        pending->clipboardRead = true;
+        if (self && self->m_pendingReplace == pending) {
+            self->m_pendingReplace.reset();
+            self->m_floatingBarController->hide(false);
+        }
+    };
+}
+
+QCoro::Task<> ZubStudioViewModel::runReplace(QPointer<ZubStudioViewModel> self, QString text,
+                                             std::optional<ZubStudioEnvironment::Application> sourceApp,
+                                             std::shared_ptr<PendingReplace> pending)
+{
+    if (!self) {
+        co_return;
+    }
+    const std::shared_ptr<ZubStudioEnvironment> environment = self->m_environment;
+    const std::function<void()> leaveBar = self->barLeaver(pending);
+    if (sourceApp && sourceApp->bundleID != environment->ownBundleID()) {
+        environment->activate(*sourceApp);
+        try {
+            co_await quorSleep(sourceActivationDelay);
+        } catch (const QuorCancelledError&) {
+            // An interrupted wait only shortens the pause.
+        }
+        if (!self) {
+            co_return;
+        }
+    }
+    // Later facts may change what the first words said (a target that fetched late, or one found to
+    // read every claim).
+    const std::function<void(SelectionReplaceOutcome)> corrected = self->replaceCorrector();
+    const SelectionReplaceOutcome outcome =
+        co_await environment->replaceSelection(text, pending->callOff, leaveBar, corrected);
+    if (!self) {
+        co_return;
+    }
+    const bool calledOffWhileReading = outcome == SelectionReplaceOutcome::calledOff && !pending->clipboardRead;
+    leaveBar();
+    if (calledOffWhileReading) {
+        if (pending->calledOffQuietly) {
+            co_return;
+        }
+        // The user's clipboard was never touched and stays theirs; the result is kept where it
+        // always is.
+        self->showToast(self->text(QStringLiteral("Replace was called off: nothing was pasted, and your clipboard was "
+                                                  "left as it was. The result is in the history."),
+                                   QStringLiteral("Değiştirme iptal edildi: hiçbir şey yapıştırılmadı ve panonuza "
+                                                  "dokunulmadı. Sonuç geçmişte.")),
+                        false);
+        co_return;
+    }
+    self->tellReplaceOutcome(outcome, text);
+}
+
+std::function<void(SelectionReplaceOutcome)> ZubStudioViewModel::replaceCorrector()
+{
+    return [self = QPointer<ZubStudioViewModel>(this)](SelectionReplaceOutcome outcome) {
+        if (self) {
+            self->tellReplaceOutcome(outcome, {});
+        }
+    };
+}
+
+void ZubStudioViewModel::tellReplaceOutcome(SelectionReplaceOutcome outcome, const QString& result)
+{
+    switch (outcome) {
+    case SelectionReplaceOutcome::pasted:
+        showToast(text(QStringLiteral("Replaced selection in-place."),
+                                   QStringLiteral("Seçili metin yerinde değiştirildi.")),
+                  false);
+        return;
+    case SelectionReplaceOutcome::notFetched:
+        // The watcher left it on the clipboard, which no other program took meanwhile.
+        showToast(text(QStringLiteral("The result could not be pasted there; it is on the clipboard."),
+                                   QStringLiteral("Sonuç oraya yapıştırılamadı; panoda duruyor.")),
+                  true);
+        return;
+    case SelectionReplaceOutcome::unconfirmed:
+        // Left on the clipboard: the program that read it is the kind that keeps clipboard history.
+        showToast(text(QStringLiteral("The paste keys went out, but only a program that reads every copy "
+                                      "(a clipboard manager) read the result, so it is not known whether it "
+                                      "was pasted there. The result is on the clipboard."),
+                                   QStringLiteral("Yapıştırma tuşları gönderildi, ancak sonucu yalnızca her kopyayı okuyan "
+                                      "bir program (pano yöneticisi) okudu; bu yüzden oraya yapıştırılıp "
+                                      "yapıştırılmadığı bilinmiyor. Sonuç panoda.")),
+                  false);
+        return;
+    case SelectionReplaceOutcome::oldClipboardPasted:
+        // The watcher has put the result back on the clipboard.
+        showToast(text(QStringLiteral("The program there pasted what you had copied before, not the result: undo "
+                                      "that there. The result is on the clipboard now."),
+                       QStringLiteral("Oradaki program sonucu değil, daha önce kopyaladığınız içeriği yapıştırdı: "
+                                      "orada geri alın. Sonuç şimdi panoda.")),
+                  true);
+        return;
+    case SelectionReplaceOutcome::takenOver:
+        // What that program put on the clipboard stays; the result may well have been pasted.
+        showToast(text(QStringLiteral("Another program took the clipboard over during the paste, so it is "
+                                      "not known whether the result was pasted there."),
+                                   QStringLiteral("Yapıştırma sırasında panoyu başka bir program devraldı; sonucun oraya "
+                                      "yapıştırılıp yapıştırılmadığı bilinmiyor.")),
+                  false);
+        return;
+    case SelectionReplaceOutcome::noPasteKeys:
+        m_environment->setClipboardText(result);
+        // Keys pasted into a terminal would reach its shell; nothing is missing on this desktop.
+        showToast(text(QStringLiteral("Copied to clipboard. Paste keys are not sent to terminals and "
+                                      "editors with keys of their own: paste it there yourself."),
+                                   QStringLiteral("Panoya kopyalandı. Yapıştırma tuşları terminallere ve kendi tuşları "
+                                      "olan düzenleyicilere gönderilmez: oraya kendiniz yapıştırın.")),
+                  true);
+        return;
+    case SelectionReplaceOutcome::calledOff:
+        m_environment->setClipboardText(result);
+        showToast(text(QStringLiteral("Nothing was pasted: you clicked or selected text before the paste. "
+                                      "The result is on the clipboard."),
+                                   QStringLiteral("Hiçbir şey yapıştırılmadı: yapıştırmadan önce tıkladınız veya metin "
+                                      "seçtiniz. Sonuç panoda.")),
+                  true);
+        return;
+    case SelectionReplaceOutcome::focusMoved:
+        m_environment->setClipboardText(result);
+        // The user may have switched, or another program opened a window and took the focus.
+        showToast(text(QStringLiteral("Nothing was pasted: the focus moved to another window before the "
+                                      "paste. The result is on the clipboard."),
+                                   QStringLiteral("Hiçbir şey yapıştırılmadı: yapıştırmadan önce odak başka bir "
+                                      "pencereye geçti. Sonuç panoda.")),
+                  true);
+        return;
+    case SelectionReplaceOutcome::clipboardUnreadable:
+    case SelectionReplaceOutcome::clipboardTooLarge:
+    case SelectionReplaceOutcome::clipboardTooSlow:
+    case SelectionReplaceOutcome::clipboardChanging:
+        // Putting the result on the clipboard would lose what the user had copied: it stays in the
+        // history instead.
+        showToast(unreadableClipboardMessage(outcome), true);
+        return;
+    case SelectionReplaceOutcome::anotherUnderWay:
+        // The other replacement still needs the clipboard as it is.
+        showToast(text(QStringLiteral("Nothing was pasted: another Replace, or the copy of a selection, "
+                                      "was still under way, and your clipboard was left as it was. The "
+                                      "result is in the history: try Replace again in a moment."),
+                                   QStringLiteral("Hiçbir şey yapıştırılmadı: başka bir Değiştir ya da bir seçimin "
+                                      "kopyalanması hâlâ sürüyordu; panonuza dokunulmadı. Sonuç "
+                                      "geçmişte: biraz sonra Değiştir'i yeniden deneyin.")),
+                  true);
+        return;
+    case SelectionReplaceOutcome::failed:
+        showToast(text(QStringLiteral("Replace stopped on an error (the log says which), and your "
+                                      "clipboard was left as it was or put back. The result is in the "
+                                      "history."),
+                                   QStringLiteral("Değiştirme bir hatayla durdu (hangisi olduğu günlükte yazıyor); "
+                                      "panonuza dokunulmadı ya da eski hâline getirildi. Sonuç geçmişte.")),
+                  true);
+        return;
+    case SelectionReplaceOutcome::unavailable:
+        break;
+    }
+    m_environment->setClipboardText(result);
+    showToast(text(QStringLiteral("Copied to clipboard (automatic paste needs selection and key access (X11))."),
+                   QStringLiteral("Panoya kopyalandı (otomatik yapıştırma için seçim ve tuş erişimi (X11) gerekir).")),
+                    true);
+}
+
+QString ZubStudioViewModel::unreadableClipboardMessage(SelectionReplaceOutcome outcome) const
+{
+    const QString advice = text(QStringLiteral("Take the result from the history, or copy something else and try "
+                                               "Replace again."),
+                                QStringLiteral("Sonucu geçmişten alın ya da başka bir şey kopyalayıp Değiştir'i "
+                                               "yeniden deneyin."));
+    QString cause;
+    switch (outcome) {
+    case SelectionReplaceOutcome::clipboardTooLarge:
+        cause = text(QStringLiteral("Nothing was pasted: what you had copied is larger than %1 MB, too large to keep "
+                                    "while pasting, so your clipboard was left as it was.")
+                         .arg(quor::platform::Clipboard::maximumContentBytes / (1024 * 1024)),
+                     QStringLiteral("Hiçbir şey yapıştırılmadı: kopyaladığınız içerik %1 MB'tan büyük, yapıştırırken "
+                                    "saklanamayacak kadar büyük; bu yüzden panonuza dokunulmadı.")
+                         .arg(quor::platform::Clipboard::maximumContentBytes / (1024 * 1024)));
+        break;
+    case SelectionReplaceOutcome::clipboardTooSlow:
+        cause = text(QStringLiteral("Nothing was pasted: the program holding what you had copied was still handing it "
+                                    "over after %1 seconds, so it could not be kept, and your clipboard was left as it "
+                                    "was.")
+                         .arg(quor::platform::Clipboard::contentReadLimit.count() / 1000),
+                     QStringLiteral("Hiçbir şey yapıştırılmadı: kopyaladığınız içeriği tutan program %1 saniye sonra "
+                                    "hâlâ onu aktarıyordu; içerik saklanamadığı için panonuza dokunulmadı.")
+                         .arg(quor::platform::Clipboard::contentReadLimit.count() / 1000));
+        break;
+    case SelectionReplaceOutcome::clipboardChanging:
+        cause = text(QStringLiteral("Nothing was pasted: what you had copied kept changing while it was read (another "
+                                    "program took the clipboard over each time), so it could not be kept, and your "
+                                    "clipboard was left as it was."),
+                     QStringLiteral("Hiçbir şey yapıştırılmadı: kopyaladığınız içerik okunurken değişip durdu (pano "
+                                    "her seferinde başka bir programa geçti); içerik saklanamadığı için panonuza "
+                                    "dokunulmadı."));
+        break;
+    default:
+        cause = text(QStringLiteral("Nothing was pasted: the program holding what you had copied stopped answering, so "
+                                    "it could not be kept, and your clipboard was left as it was."),
+                     QStringLiteral("Hiçbir şey yapıştırılmadı: kopyaladığınız içeriği tutan program yanıt vermeyi "
+                                    "bıraktı; içerik saklanamadığı için panonuza dokunulmadı."));
+        break;
+    }
+    return cause + QLatin1Char(' ') + advice;
+}
