@@ -273,7 +273,11 @@ private:
 
     void sendChunk(Transfer& transfer)
     {
-        // Its reader went, or read another answer, while this chunk waited.
+        // Its reader went, or read another answer, while this chunk waited. A round trip first, so
+        // that the news of a window gone before now is in hand, however long this process waited
+        // for a CPU.
+        XSync(m_display, False);
+        drain();
         if (transfer.finished) {
             return;
         }
