@@ -10,8 +10,8 @@
 
 #include "QuorPlatform/Pasteboard/QuorClipboard.h"
 #include "QuorPlatform/Workspace/QuorX11Workspace.h"
-#include "QuorZubCore/Services/PasteReadJudge.h"
-#include "QuorZubCore/Services/SelectionWatcherService.h"
+#include "QuorZubCore/Services/SelectionWatcher/PasteReadJudge.h"
+#include "QuorZubCore/Services/SelectionWatcher/SelectionWatcherService.h"
 
 #include "Support/QuorTestSupport.h"
 

@@ -13,7 +13,7 @@
 #include "QuorPlatform/Workspace/QuorX11Workspace.h"
 #include "QuorZubApp/Views/ZubGlobalMouseDismissSource.h"
 #include "QuorZubCore/Services/ScreenOCRService.h"
-#include "QuorZubCore/Services/SelectionWatcherService.h"
+#include "QuorZubCore/Services/SelectionWatcher/SelectionWatcherService.h"
 #include "QuorZubCore/Services/ZubKeychainSecretStore.h"
 #include "QuorZubCore/Services/ZubQuorAIChatClient.h"
 #include "QuorZubCore/Services/ZubTranslationAndAIService.h"

@@ -7,8 +7,8 @@
 #include "QuorZubCore/Models/ZubActionDefinition.h"
 #include "QuorZubCore/Models/ZubConfig.h"
 #include "QuorZubCore/Models/ZubExecutionResult.h"
-#include "QuorZubCore/Services/SelectionMargins.h"
-#include "QuorZubCore/Services/SelectionReplaceOutcome.h"
+#include "QuorZubCore/Services/SelectionWatcher/SelectionMargins.h"
+#include "QuorZubCore/Services/SelectionWatcher/SelectionReplaceOutcome.h"
 
 #include <QImage>
 #include <QList>

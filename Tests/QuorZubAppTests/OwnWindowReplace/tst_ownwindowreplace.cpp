@@ -1,7 +1,7 @@
 #include "../Studio/FakeStudioModel.h"
 
 #include "QuorZubApp/Views/Studio/ZubPlaygroundView.h"
-#include "QuorZubCore/Services/SelectionWatcherService.h"
+#include "QuorZubCore/Services/SelectionWatcher/SelectionWatcherService.h"
 
 #include "QuorPlatform/Pasteboard/QuorClipboard.h"
 #include "Support/QuorTestProcesses.h"

@@ -7,7 +7,7 @@
 #include "QuorPlatform/Pasteboard/QuorClipboard.h"
 #include "QuorPlatform/Pasteboard/QuorClipboardContent.h"
 #include "QuorPlatform/Workspace/QuorX11Workspace.h"
-#include "QuorZubCore/Services/SelectionWatcherService.h"
+#include "QuorZubCore/Services/SelectionWatcher/SelectionWatcherService.h"
 
 #include <QApplication>
 #include <QClipboard>

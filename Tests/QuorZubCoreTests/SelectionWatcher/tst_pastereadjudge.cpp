@@ -1,6 +1,6 @@
 #include "Support/QuorTestSupport.h"
 
-#include "QuorZubCore/Services/PasteReadJudge.h"
+#include "QuorZubCore/Services/SelectionWatcher/PasteReadJudge.h"
 
 #include <QtTest>
 

@@ -10,8 +10,8 @@
 #include "QuorPlatform/Selection/QuorSelectionTooLargeError.h"
 #include "QuorPlatform/Workspace/QuorX11Workspace.h"
 #include "QuorPlatform/X11/QuorX11Connection.h"
-#include "QuorZubCore/Services/PasteReadJudge.h"
-#include "QuorZubCore/Services/SelectionWatcherService.h"
+#include "QuorZubCore/Services/SelectionWatcher/PasteReadJudge.h"
+#include "QuorZubCore/Services/SelectionWatcher/SelectionWatcherService.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #include "Support/QuorTestSupport.h"
 
-#include "QuorZubCore/Services/SelectionWatcherService.h"
+#include "QuorZubCore/Services/SelectionWatcher/SelectionWatcherService.h"
 
 #include <QtTest>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "QuorPlatform/Core/QuorCancellationToken.h"
-#include "QuorZubCore/Services/FetchCounter.h"
-#include "QuorZubCore/Services/PasteReadJudge.h"
-#include "QuorZubCore/Services/SelectionReplaceOutcome.h"
+#include "QuorZubCore/Services/SelectionWatcher/FetchCounter.h"
+#include "QuorZubCore/Services/SelectionWatcher/PasteReadJudge.h"
+#include "QuorZubCore/Services/SelectionWatcher/SelectionReplaceOutcome.h"
 
 #include <QDeadlineTimer>
 #include <QHash>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QuorPlatform/KeySynth/QuorKeyTarget.h"
-#include "QuorZubCore/Services/PasteReadJudge.h"
+#include "QuorZubCore/Services/SelectionWatcher/PasteReadJudge.h"
 
 #include <optional>
 

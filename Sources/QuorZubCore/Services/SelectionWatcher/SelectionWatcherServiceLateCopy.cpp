@@ -1,8 +1,8 @@
-#include "QuorZubCore/Services/SelectionWatcherService.h"
+#include "QuorZubCore/Services/SelectionWatcher/SelectionWatcherService.h"
 
 #include "QuorKit/Utilities/QuorAppLogger.h"
 #include "QuorPlatform/Pasteboard/QuorClipboard.h"
-#include "QuorZubCore/Services/PasteFacts.h"
+#include "QuorZubCore/Services/SelectionWatcher/PasteFacts.h"
 
 #include <QTimer>
 

@@ -1,4 +1,4 @@
-#include "QuorZubCore/Services/PasteFacts.h"
+#include "QuorZubCore/Services/SelectionWatcher/PasteFacts.h"
 
 #include "QuorPlatform/MouseMonitor/QuorPressWatch.h"
 #include "QuorPlatform/Process/QuorProcessFacts.h"

@@ -18,11 +18,11 @@
 #include "QuorPlatform/KeySynth/QuorKeyTarget.h"
 #include "QuorPlatform/Pasteboard/QuorClipboardContent.h"
 #include "QuorPlatform/Selection/QuorSelectionTransfer.h"
-#include "QuorZubCore/Services/PasteFacts.h"
-#include "QuorZubCore/Services/PasteReadJudge.h"
-#include "QuorZubCore/Services/ReplacementFollow.h"
-#include "QuorZubCore/Services/SelectionMargins.h"
-#include "QuorZubCore/Services/SelectionReplaceOutcome.h"
+#include "QuorZubCore/Services/SelectionWatcher/PasteFacts.h"
+#include "QuorZubCore/Services/SelectionWatcher/PasteReadJudge.h"
+#include "QuorZubCore/Services/SelectionWatcher/ReplacementFollow.h"
+#include "QuorZubCore/Services/SelectionWatcher/SelectionMargins.h"
+#include "QuorZubCore/Services/SelectionWatcher/SelectionReplaceOutcome.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,4 +1,4 @@
-#include "QuorZubCore/Services/PasteReadJudge.h"
+#include "QuorZubCore/Services/SelectionWatcher/PasteReadJudge.h"
 
 #include <QRegularExpression>
 #include <QStringList>

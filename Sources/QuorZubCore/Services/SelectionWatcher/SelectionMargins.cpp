@@ -1,4 +1,4 @@
-#include "QuorZubCore/Services/SelectionMargins.h"
+#include "QuorZubCore/Services/SelectionWatcher/SelectionMargins.h"
 
 SelectionMargins SelectionMargins::of(const QString& captured)
 {

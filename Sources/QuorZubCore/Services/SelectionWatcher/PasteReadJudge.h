@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QuorPlatform/Process/QuorProcessFacts.h"
-#include "QuorZubCore/Services/SelectionReplaceOutcome.h"
+#include "QuorZubCore/Services/SelectionWatcher/SelectionReplaceOutcome.h"
 
 #include <QList>
 #include <QSet>

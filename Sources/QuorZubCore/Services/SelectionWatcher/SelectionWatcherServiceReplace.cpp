@@ -1,4 +1,4 @@
-#include "QuorZubCore/Services/SelectionWatcherService.h"
+#include "QuorZubCore/Services/SelectionWatcher/SelectionWatcherService.h"
 
 #include "QuorKit/Utilities/QuorAppLogger.h"
 #include "QuorPlatform/KeySynth/QuorKeySynthesizer.h"
@@ -7,8 +7,8 @@
 #include "QuorPlatform/Pasteboard/QuorServedMimeData.h"
 #include "QuorPlatform/Selection/QuorSelectionTooLargeError.h"
 #include "QuorPlatform/X11/QuorX11Connection.h"
-#include "QuorZubCore/Services/PasteFacts.h"
-#include "QuorZubCore/Services/ReplacementFetchWatch.h"
+#include "QuorZubCore/Services/SelectionWatcher/PasteFacts.h"
+#include "QuorZubCore/Services/SelectionWatcher/ReplacementFetchWatch.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,11 +1,11 @@
-#include "QuorZubCore/Services/ReplacementFollow.h"
+#include "QuorZubCore/Services/SelectionWatcher/ReplacementFollow.h"
 
 #include "QuorPlatform/Pasteboard/QuorClipboard.h"
 #include "QuorPlatform/Pasteboard/QuorServedMimeData.h"
 #include "QuorPlatform/X11/QuorX11Connection.h"
-#include "QuorZubCore/Services/PasteFacts.h"
-#include "QuorZubCore/Services/ReplacementFetchWatch.h"
-#include "QuorZubCore/Services/SelectionWatcherService.h"
+#include "QuorZubCore/Services/SelectionWatcher/PasteFacts.h"
+#include "QuorZubCore/Services/SelectionWatcher/ReplacementFetchWatch.h"
+#include "QuorZubCore/Services/SelectionWatcher/SelectionWatcherService.h"
 
 #include <QThreadPool>
 

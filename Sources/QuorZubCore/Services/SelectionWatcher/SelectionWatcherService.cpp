@@ -1,4 +1,4 @@
-#include "QuorZubCore/Services/SelectionWatcherService.h"
+#include "QuorZubCore/Services/SelectionWatcher/SelectionWatcherService.h"
 
 #include "QuorKit/System/QuorPermissionCenter.h"
 #include "QuorKit/Utilities/QuorAppLogger.h"
@@ -10,7 +10,7 @@
 #include "QuorPlatform/Selection/QuorPrimarySelection.h"
 #include "QuorPlatform/Selection/QuorSelectionTooLargeError.h"
 #include "QuorPlatform/Workspace/QuorX11Workspace.h"
-#include "QuorZubCore/Services/PasteFacts.h"
+#include "QuorZubCore/Services/SelectionWatcher/PasteFacts.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "QuorZubCore/Services/FetchCounter.h"
+#include "QuorZubCore/Services/SelectionWatcher/FetchCounter.h"
 
 bool FetchCounter::note(unsigned long client, unsigned long target, quint64 request)
 {

@@ -1,4 +1,4 @@
-#include "QuorZubCore/Services/ReplacementFetchWatch.h"
+#include "QuorZubCore/Services/SelectionWatcher/ReplacementFetchWatch.h"
 
 #include "QuorPlatform/Pasteboard/QuorClipboard.h"
 #include "QuorPlatform/Pasteboard/QuorServedMimeData.h"
