@@ -118,6 +118,16 @@ void ZubStudioViewModel::tellReplaceOutcome(SelectionReplaceOutcome outcome, con
                                       "orada geri alın. Sonuç şimdi panoda.")),
                   true);
         return;
+    case SelectionReplaceOutcome::pasteNotSeen:
+        // Told "Replaced" from a read that proved nothing; the user's clipboard went back.
+        showToast(text(QStringLiteral("The program there reads every copy by itself, and its paste of the result was "
+                                      "not seen before you went on, so it may not have been pasted. The result is in "
+                                      "the history."),
+                       QStringLiteral("Oradaki program her kopyayı kendiliğinden okuyor ve siz devam etmeden önce "
+                                      "sonucu yapıştırdığı görülmedi; bu yüzden yapıştırılmamış olabilir. Sonuç "
+                                      "geçmişte.")),
+                  true);
+        return;
     case SelectionReplaceOutcome::takenOver:
         // What that program put on the clipboard stays; the result may well have been pasted.
         showToast(text(QStringLiteral("Another program took the clipboard over during the paste, so it is "

@@ -6,6 +6,7 @@
 #include "QuorZubCore/Engine/ZubOfflineTextEngine.h"
 #include "QuorZubCore/Models/ZubConfig.h"
 
+#include "Support/QuorTestClipboardManager.h"
 #include "Support/QuorTestProcesses.h"
 #include "Support/QuorTestSupport.h"
 
@@ -83,38 +84,6 @@ public slots:
         specVersion = QStringLiteral("1.2");
         return QStringLiteral("quor-test-notifications");
     }
-};
-
-// The clipboard manager helper, running until it goes out of scope.
-class ClipboardManager {
-public:
-    ClipboardManager()
-    {
-        quorEndWithThisProcess(m_process);
-        m_process.start(QStringLiteral(QUOR_CLIPBOARD_MANAGER_PATH), {});
-        m_ready = m_process.waitForReadyRead(quorPatienceMs) && m_process.readLine().trimmed() == "ready";
-    }
-    ~ClipboardManager()
-    {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(3000)) {
-            m_process.kill();
-            m_process.waitForFinished(2000);
-        }
-    }
-    bool isReady() const { return m_ready; }
-    // The count of formats taken over, once a hand-over happened.
-    std::optional<int> saved()
-    {
-        m_output += m_process.readAll();
-        const qsizetype at = m_output.indexOf("saved ");
-        return at < 0 ? std::nullopt : std::optional<int>(m_output.mid(at + 6).split('\n').value(0).toInt());
-    }
-
-private:
-    QProcess m_process;
-    QByteArray m_output;
-    bool m_ready = false;
 };
 
 qint64 median(QList<qint64> values)
@@ -286,7 +255,7 @@ private slots:
 
         // Ended by SIGTERM (logout, shutdown), the program quits in order: the clipboard it serves
         // now goes to the clipboard manager, which serves it on.
-        ClipboardManager manager;
+        QuorTestClipboardManager manager(QStringLiteral(QUOR_CLIPBOARD_MANAGER_PATH));
         QVERIFY(manager.isReady());
         ::kill(static_cast<pid_t>(zub.pid()), SIGTERM);
         QUOR_TRY_VERIFY(!zub.isRunning());

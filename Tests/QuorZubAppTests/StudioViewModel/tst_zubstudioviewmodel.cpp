@@ -615,6 +615,12 @@ private slots:
                  std::optional<QString>(QStringLiteral("The program there pasted what you had copied before, not the "
                                                        "result: undo that there. The result is on the clipboard now.")));
         QVERIFY(m_vm->toastIsError());
+        m_env->correctReplace(SelectionReplaceOutcome::pasteNotSeen);
+        QCOMPARE(m_vm->toastMessage(),
+                 std::optional<QString>(QStringLiteral("The program there reads every copy by itself, and its paste of "
+                                                       "the result was not seen before you went on, so it may not have "
+                                                       "been pasted. The result is in the history.")));
+        QVERIFY(m_vm->toastIsError());
         // The watcher keeps the clipboard as the facts require; a later word puts nothing there.
         QCOMPARE(m_env->clipboard, std::optional<QString>(QStringLiteral("HELLO")));
     }

@@ -72,6 +72,9 @@ public:
     QPoint boundary(int index) const;
     QPoint blankArea() const;
     qint64 pid() const { return m_ready.value(QStringLiteral("pid")).toInteger(); }
+    // Whether the process has ended, and whether it ended on its own with status 0.
+    bool hasEnded() const { return m_process.state() == QProcess::NotRunning; }
+    bool endedCleanly() const { return hasEnded() && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0; }
     unsigned long window() const { return static_cast<unsigned long>(m_ready.value(QStringLiteral("window")).toInteger()); }
 
 private:

@@ -693,6 +693,16 @@ private slots:
             << QByteArray("take-over 20") << QByteArray() << -1 << takenOver << QStringLiteral("managed: NEW");
         QTest::newRow("a manager reads, then takes the clipboard over after the keys")
             << QByteArray("take-over 0,300") << QByteArray() << -1 << takenOver << QStringLiteral("managed: NEW");
+        // A manager that keeps a copy of every claim as it was holds a copy of the result, not the
+        // user's clipboard, whether it took it over before the target's fetch or after it.
+        const QList<int> pastedOrTakenOver{static_cast<int>(SelectionReplaceOutcome::pasted),
+                                           static_cast<int>(SelectionReplaceOutcome::takenOver)};
+        for (const int at : {20, 50}) {
+            QTest::addRow("a manager keeping the result %d ms after each claim, before the target's fetch", at)
+                << QByteArray("keep ") + QByteArray::number(at) << QByteArray() << 150 << pastedOrTakenOver << old;
+        }
+        QTest::newRow("a manager keeping the result just after the target's first fetch")
+            << QByteArray("keep 60") << QByteArray() << 0 << pastedOrTakenOver << old;
     }
 
     void whoReadsTheReplacementDecidesWhetherItPasted()
@@ -831,26 +841,34 @@ private slots:
     // A manager that reads every claim and then offers what it read as its own (to keep it alive
     // once its owner quits; a clipboard sync tool) holds a copy of the replacement, not the user's
     // clipboard: the user's comes back over it. A copy of anything else made meanwhile stays.
+    // The target's own copy of what it pasted is its own too.
     void theUsersClipboardComesBackOverACopyOfTheReplacement_data()
     {
         QTest::addColumn<QByteArray>("managerOnClaim");
         // How long after the keys another program copies other content; negative: it does not.
         QTest::addColumn<int>("otherCopyAfterKeys");
+        // How long after its paste the target copies what it pasted; negative: it does not.
+        QTest::addColumn<int>("targetCopyAfterPaste");
         QTest::addColumn<QString>("clipboardAfter");
         for (const int at : {60, 100, 300}) {
             QTest::addRow("a manager keeping what it read %d ms after each claim", at)
-                << QByteArray("keep ") + QByteArray::number(at) << -1 << QStringLiteral("old content");
+                << QByteArray("keep ") + QByteArray::number(at) << -1 << -1 << QStringLiteral("old content");
         }
         for (const int at : {300, 900}) {
             QTest::addRow("another program copying %d ms after the keys", at)
-                << QByteArray("keep 100") << at << QStringLiteral("OTHER CONTENT");
+                << QByteArray("keep 100") << at << -1 << QStringLiteral("OTHER CONTENT");
         }
+        QTest::newRow("the target copying what it pasted 300 ms after its paste")
+            << QByteArray("off 0") << -1 << 300 << QStringLiteral("NEW");
+        QTest::newRow("the target copying what it pasted 300 ms after its paste, beside a manager keeping every copy")
+            << QByteArray("keep 100") << -1 << 300 << QStringLiteral("NEW");
     }
 
     void theUsersClipboardComesBackOverACopyOfTheReplacement()
     {
         QFETCH(QByteArray, managerOnClaim);
         QFETCH(int, otherCopyAfterKeys);
+        QFETCH(int, targetCopyAfterPaste);
         QFETCH(QString, clipboardAfter);
         activate(*m_plain);
         m_plain->command("set-clipboard-text " + base64(QStringLiteral("old content")));
@@ -865,9 +883,14 @@ private slots:
             m_editor->command("copy-text-in " + QByteArray::number(otherCopyAfterKeys) + ' '
                               + base64(QStringLiteral("OTHER CONTENT")));
         }
+        if (targetCopyAfterPaste >= 0) {
+            m_plain->command("copy-text-in " + QByteArray::number(targetCopyAfterPaste) + ' ' + base64(QStringLiteral("NEW")));
+        }
         QCOMPARE(quorAwait(std::move(replacing)), SelectionReplaceOutcome::pasted);
         QUOR_TRY_VERIFY(!m_watcher->isReplacing());
-        QVERIFY(fetchedText(*m_reader, QStringLiteral("NEW")));
+        if (managerOnClaim != "off 0") {
+            QVERIFY(fetchedText(*m_reader, QStringLiteral("NEW")));
+        }
         QUOR_TRY_COMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), clipboardAfter);
         // It stays so.
         settle();

@@ -13,6 +13,7 @@
 #include <QDeadlineTimer>
 #include <QFutureWatcher>
 #include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
 #include <QMimeData>
 #include <QSet>
 #include <QTimer>
@@ -22,7 +23,10 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 #include <xcb/xcb.h>
+
+#include <algorithm>
 
 namespace quor::platform {
 namespace {
@@ -105,14 +109,35 @@ ClipboardContent localContent(const QClipboard& clipboard)
 }
 } // namespace
 
+namespace {
+// XFixes' notice of a new selection owner as it comes on the wire.
+struct SelectionOwnerNotice {
+    quint8 responseType;
+    quint8 subtype;
+    quint16 sequence;
+    quint32 window;
+    quint32 owner;
+    quint32 selection;
+    quint32 timestamp;
+    quint32 selectionTimestamp;
+};
+// How many owners the log keeps.
+constexpr qsizetype ownerLogLength = 64;
+} // namespace
+
 // Hears the requests for our clipboard content on the toolkit's own connection, before the toolkit
-// serves them: which client asks now, and each request for data of our content.
+// serves them: which client asks now, and each request for data of our content. Hears there too,
+// in the server's order, the notices of each new owner of the clipboard the toolkit asks for.
 class Clipboard::RequestLog : public QAbstractNativeEventFilter {
 public:
     RequestLog(X11Connection& connection, Clipboard& owner)
         : m_connection(connection), m_owner(owner), m_clipboardAtom(connection.atom("CLIPBOARD")),
           m_targetsAtom(connection.atom("TARGETS")), m_timestampAtom(connection.atom("TIMESTAMP"))
     {
+        int fixesError = 0;
+        if (XFixesQueryExtension(connection.display(), &m_fixesEventBase, &fixesError) == 0) {
+            m_fixesEventBase = -1;
+        }
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
     ~RequestLog() override
@@ -131,6 +156,10 @@ public:
         }
         m_request = {};
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if (m_fixesEventBase >= 0 && (event->response_type & ~0x80) == m_fixesEventBase + XFixesSelectionNotify) {
+            noteOwner(*static_cast<const SelectionOwnerNotice*>(message));
+            return false;
+        }
         if ((event->response_type & ~0x80) != XCB_SELECTION_REQUEST) {
             return false;
         }
@@ -156,7 +185,29 @@ public:
     // The CLIPBOARD request being handled; all 0 outside one.
     Request request() const { return m_request; }
 
+    quint64 ownerChanges() const { return m_ownerChanges; }
+    std::optional<QList<unsigned long>> ownersSince(quint64 after) const
+    {
+        const quint64 kept = static_cast<quint64>(m_owners.size());
+        if (after > m_ownerChanges || m_ownerChanges - after > kept) {
+            return std::nullopt;
+        }
+        return m_owners.mid(static_cast<qsizetype>(kept - (m_ownerChanges - after)));
+    }
+
 private:
+    void noteOwner(const SelectionOwnerNotice& notice)
+    {
+        if (notice.selection != m_clipboardAtom || notice.subtype != XFixesSetSelectionOwnerNotify) {
+            return;
+        }
+        m_owners.append(notice.owner == 0 ? 0 : m_connection.resourceBase(notice.owner));
+        if (m_owners.size() > ownerLogLength) {
+            m_owners.removeFirst();
+        }
+        ++m_ownerChanges;
+    }
+
     X11Connection& m_connection;
     Clipboard& m_owner;
     unsigned long m_clipboardAtom;
@@ -164,6 +215,9 @@ private:
     unsigned long m_timestampAtom;
     Request m_request;
     quint64 m_requests = 0;
+    int m_fixesEventBase = -1;
+    quint64 m_ownerChanges = 0;
+    QList<unsigned long> m_owners;
 };
 
 Clipboard& Clipboard::shared()
@@ -205,6 +259,24 @@ Clipboard::~Clipboard() = default;
 Clipboard::Request Clipboard::requestBeingServed() const
 {
     return m_requestLog ? m_requestLog->request() : Request{};
+}
+
+quint64 Clipboard::ownerChanges() const
+{
+    return m_requestLog ? m_requestLog->ownerChanges() : 0;
+}
+
+std::optional<QList<unsigned long>> Clipboard::ownersSince(quint64 after) const
+{
+    return m_requestLog ? m_requestLog->ownersSince(after) : std::nullopt;
+}
+
+std::optional<unsigned long> Clipboard::ownClient()
+{
+    const auto* x11 = qGuiApp == nullptr ? nullptr : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    const xcb_setup_t* setup = connection != nullptr ? xcb_get_setup(connection) : nullptr;
+    return setup != nullptr ? std::optional<unsigned long>(setup->resource_id_base) : std::nullopt;
 }
 
 QCoro::Task<SelectionContentRead> Clipboard::content(QuorCancellationToken token) const

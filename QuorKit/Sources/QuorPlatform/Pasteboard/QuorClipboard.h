@@ -95,6 +95,16 @@ public:
     // The request the toolkit serves now.
     Request requestBeingServed() const;
 
+    // Counts the changes of the clipboard's owner the X server told of, in its order (also this
+    // process's own claims), as the toolkit has heard them so far: learnServerTime() first, to have
+    // heard every change before it.
+    quint64 ownerChanges() const;
+    // The clients that claimed the clipboard after change number `after`, in order (0 for none);
+    // nothing when the log no longer reaches back that far.
+    std::optional<QList<unsigned long>> ownersSince(quint64 after) const;
+    // This process's own client on the display: the toolkit's connection, whose claims are ours.
+    static std::optional<unsigned long> ownClient();
+
 signals:
     void changed();
     // Queued after another client asked for data of our own content (not for its list of formats):

@@ -27,6 +27,25 @@ void ServedMimeData::arm()
     m_armed = true;
 }
 
+void ServedMimeData::serveInsteadWhen(std::function<bool()> when, ClipboardContent instead)
+{
+    m_insteadWhen = std::move(when);
+    m_instead = std::move(instead);
+}
+
+QVariant ServedMimeData::insteadData(const QString& mimeType, QMetaType type) const
+{
+    if (!m_instead.offers(mimeType)) {
+        return {};
+    }
+    const QByteArray bytes = m_instead.bytes(mimeType);
+    // Plain text is asked for as a string by the toolkit, and is kept as UTF-8.
+    if (mimeType == QLatin1String("text/plain") && type.id() == QMetaType::QString) {
+        return QString::fromUtf8(bytes);
+    }
+    return bytes;
+}
+
 QVariant ServedMimeData::retrieveData(const QString& mimeType, QMetaType type) const
 {
     // Qt asks for the format while it handles the request, which the clipboard has just heard.
@@ -44,6 +63,9 @@ QVariant ServedMimeData::retrieveData(const QString& mimeType, QMetaType type) c
                                                  servedAt);
         },
         Qt::QueuedConnection);
+    if (m_insteadWhen && m_insteadWhen()) {
+        return insteadData(mimeType, type);
+    }
     return QMimeData::retrieveData(mimeType, type);
 }
 

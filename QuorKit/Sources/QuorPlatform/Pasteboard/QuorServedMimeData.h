@@ -1,6 +1,10 @@
 #pragma once
 
+#include "QuorPlatform/Pasteboard/QuorClipboardContent.h"
+
 #include <QMimeData>
+
+#include <functional>
 
 namespace quor::platform {
 
@@ -22,6 +26,11 @@ public:
     // its copy on the claim) are reported as such.
     void arm();
 
+    // Once `when` holds, readers get `instead` (what of it they ask for, in the formats offered here)
+    // rather than this content: a read made for a paste the user asked for after the replacement was
+    // no longer theirs to take.
+    void serveInsteadWhen(std::function<bool()> when, ClipboardContent instead);
+
     // Names this content in the clipboard's trackedContentServed.
     quint64 serial() const { return m_serial; }
 
@@ -32,7 +41,11 @@ protected:
     QVariant retrieveData(const QString& mimeType, QMetaType type) const override;
 
 private:
+    QVariant insteadData(const QString& mimeType, QMetaType type) const;
+
     quint64 m_serial;
+    std::function<bool()> m_insteadWhen;
+    ClipboardContent m_instead;
     bool m_armed = false;
 };
 

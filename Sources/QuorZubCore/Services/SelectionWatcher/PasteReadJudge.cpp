@@ -163,6 +163,7 @@ QString selectionReplaceOutcomeName(SelectionReplaceOutcome outcome)
     case SelectionReplaceOutcome::anotherUnderWay: return QStringLiteral("anotherUnderWay");
     case SelectionReplaceOutcome::failed: return QStringLiteral("failed");
     case SelectionReplaceOutcome::oldClipboardPasted: return QStringLiteral("oldClipboardPasted");
+    case SelectionReplaceOutcome::pasteNotSeen: return QStringLiteral("pasteNotSeen");
     }
     return QStringLiteral("unknown");
 }

@@ -3,6 +3,7 @@
 #include "QuorPlatform/Pasteboard/QuorClipboard.h"
 #include "QuorPlatform/Pasteboard/QuorServedMimeData.h"
 #include "QuorPlatform/X11/QuorX11Connection.h"
+#include "QuorZubCore/Services/SelectionWatcher/OwedClipboard.h"
 #include "QuorZubCore/Services/SelectionWatcher/PasteFacts.h"
 #include "QuorZubCore/Services/SelectionWatcher/ReplacementFetchWatch.h"
 #include "QuorZubCore/Services/SelectionWatcher/SelectionWatcherService.h"
@@ -90,6 +91,10 @@ QCoro::Task<> ReplacementFollow::run(std::shared_ptr<ReplacementFollow> follow)
         case Phase::over: break;
         }
     }
+    // However it ended, what is still owed goes back now, and the words say what is true.
+    if (follow->m_setup.owed) {
+        co_await follow->m_setup.owed->settle(follow->m_setup.debt, OwedClipboard::Ending::followOver);
+    }
     if (follow->m_setup.owner && follow->m_setup.done) {
         follow->m_setup.done();
     }
@@ -97,7 +102,13 @@ QCoro::Task<> ReplacementFollow::run(std::shared_ptr<ReplacementFollow> follow)
 
 bool ReplacementFollow::isWanted() const
 {
-    return m_setup.owner && !m_setup.token.isCancelled();
+    return m_setup.owner && m_setup.owed && !m_setup.token.isCancelled();
+}
+
+void ReplacementFollow::toldPasted()
+{
+    tell(SelectionReplaceOutcome::pasted);
+    m_setup.owed->owe(m_setup.debt, std::nullopt);
 }
 
 void ReplacementFollow::tell(SelectionReplaceOutcome outcome)
@@ -147,7 +158,7 @@ QCoro::Task<ReplacementFollow::Phase> ReplacementFollow::followUnfetched()
             }
             m_setup.log(QStringLiteral("the target fetched the replacement after the wait, %1 ms after the keys: pasted")
                             .arg(m_setup.report.reads.last().msAfterKeys.value_or(0)));
-            tell(SelectionReplaceOutcome::pasted);
+            toldPasted();
             const bool restored = co_await restoreAfterLastFetch(watch);
             co_return restored ? Phase::afterRestore : Phase::over;
         }
@@ -162,21 +173,28 @@ QCoro::Task<bool> ReplacementFollow::restoreAfterLastFetch(ReplacementFetchWatch
 {
     // The target may fetch again, as after the keys.
     watch.startDeadline(SelectionWatcherService::pasteFetchLimit);
+    m_setup.owed->expectFetchUntil(m_setup.debt, QDeadlineTimer(SelectionWatcherService::pasteFetchLimit));
+    // Taken over meanwhile, the target may still fetch from the program that took it: the wait runs
+    // on all the same.
     while (!watch.hasTimedOut()) {
         const bool taken = co_await takeReads(watch, m_setup.report, *m_setup.worker, m_setup.owner);
-        if (!taken || !isWanted() || watch.isTakenOver()) {
+        if (!taken || !isWanted()) {
             co_return false;
         }
         if (!watch.hasTimedOut()) {
             co_await watch.nextEvent();
         }
     }
-    if (!isWanted() || watch.isTakenOver()) {
+    if (!isWanted()) {
         co_return false;
     }
-    m_setup.restore();
-    m_setup.restoreClaim = Clipboard::shared().ownClaimSerial();
-    m_setup.restoreChangeCount = Clipboard::shared().changeCount();
+    // Taken over, the user's clipboard goes back over a copy of the replacement, not over another.
+    const bool restored = co_await m_setup.owed->settle(m_setup.debt, OwedClipboard::Ending::fetchWaitOver);
+    if (!restored || !isWanted()) {
+        co_return false;
+    }
+    m_setup.restoreClaim = m_setup.owed->restoreClaim();
+    m_setup.restoreChangeCount = m_setup.owed->restoreChangeCount();
     co_return true;
 }
 
@@ -211,10 +229,13 @@ QCoro::Task<ReplacementFollow::Phase> ReplacementFollow::followRestored()
                                            "it had fetched the replacement twice after the keys: pasted"));
                 co_return Phase::over;
             }
-            const QPointer<quor::platform::ServedMimeData> offered = m_setup.offer();
+            QSet<unsigned long> targetClients(m_setup.report.target.clients.cbegin(), m_setup.report.target.clients.cend());
+            targetClients.insert(*client);
+            const QPointer<quor::platform::ServedMimeData> offered = m_setup.owed->reoffer(m_setup.debt, targetClients);
             if (restored.targetFetches() >= 2) {
                 m_setup.log(QStringLiteral("the target read the clipboard put back twice, unasked once: it pasted the "
                                            "user's old clipboard; the replacement is on the clipboard again"));
+                m_setup.owed->resultStays(m_setup.debt);
                 tell(SelectionReplaceOutcome::oldClipboardPasted);
                 co_return Phase::over;
             }
@@ -256,7 +277,7 @@ QCoro::Task<ReplacementFollow::Phase> ReplacementFollow::followReoffer()
                 co_return Phase::over;
             }
             m_setup.log(QStringLiteral("the target fetched the replacement offered again: pasted"));
-            tell(SelectionReplaceOutcome::pasted);
+            toldPasted();
             co_await restoreAfterLastFetch(watch);
             co_return Phase::over;
         }
@@ -268,6 +289,7 @@ QCoro::Task<ReplacementFollow::Phase> ReplacementFollow::followReoffer()
             m_setup.log(QStringLiteral("the target did not fetch the replacement offered again: %1; it stays on the "
                                        "clipboard")
                             .arg(selectionReplaceOutcomeName(outcome)));
+            m_setup.owed->resultStays(m_setup.debt);
             tell(outcome);
             co_return Phase::over;
         }

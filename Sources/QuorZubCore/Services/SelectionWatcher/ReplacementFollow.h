@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+class OwedClipboard;
 class QThreadPool;
 class ReplacementFetchWatch;
 namespace quor::platform {
@@ -50,7 +51,8 @@ QCoro::Task<bool> takeReads(ReplacementFetchWatch& watch, ReplaceReport& report,
 // nothing. The user's words follow the facts. It acts only while no other clipboard work has begun
 // (`token`) and the clipboard holds what it left there, and it takes a read for the target's paste
 // only while the user has pressed no key or button since the paste keys: a later read may be a paste
-// the user made.
+// the user made. The user's clipboard is kept by `owed`, which puts it back, and says what is true,
+// however the follow ends.
 class ReplacementFollow {
 public:
     enum class Phase {
@@ -81,10 +83,9 @@ public:
         QuorCancellationToken token;
         QPointer<QObject> owner;
         QThreadPool* worker = nullptr;
-        // Puts the user's clipboard back.
-        std::function<void()> restore;
-        // Offers the replacement again; its content, armed (nothing when it could not be offered).
-        std::function<QPointer<quor::platform::ServedMimeData>()> offer;
+        // Holds the user's clipboard, debt number `debt`.
+        QPointer<OwedClipboard> owed;
+        quint64 debt = 0;
         // `client` read claim `claim` of ours without being asked to paste it.
         std::function<void(quint64 claim, unsigned long client)> readsEveryClaim;
         std::function<void(SelectionReplaceOutcome)> tell;
@@ -103,8 +104,10 @@ private:
     QCoro::Task<Phase> followRestored();
     QCoro::Task<Phase> followReoffer();
     // Waits out a further fetch after the target's last one, then puts the user's clipboard back;
-    // false when something else happened with the clipboard meanwhile.
+    // false when it did not go back (another program copied meanwhile, or the follow was ended).
     QCoro::Task<bool> restoreAfterLastFetch(ReplacementFetchWatch& watch);
+    // The target pasted: the user's clipboard is owed until the restore after its last fetch.
+    void toldPasted();
     QCoro::Task<bool> userPressed();
     // The target's first fetch of the claim `report` follows, and its client; nothing before one.
     std::optional<unsigned long> targetClient(const ReplaceReport& report) const;

@@ -44,4 +44,10 @@ enum class SelectionReplaceOutcome {
     // Told later only: the target turned out to read every claim, and pasted the user's clipboard
     // put back after the wait rather than the replacement, which is on the clipboard now.
     oldClipboardPasted,
+    // Told later only, where "pasted" was told from a read that proved nothing (the target reads
+    // every claim on its own) and the replacement, offered again, was no longer followed before the
+    // target's paste was seen: the user went on, other clipboard work began, or the application
+    // quit. Whether it pasted is not known; the user's clipboard is back unless another program
+    // copied since.
+    pasteNotSeen,
 };

@@ -93,6 +93,14 @@ SelectionWatcherService::SelectionWatcherService(QObject* parent)
     // Direct, so that a late copy's landing is told apart from a later copy's change as it comes.
     connect(&Clipboard::shared(), &Clipboard::changed, this, &SelectionWatcherService::noteClipboardChange);
     connect(&Clipboard::shared(), &Clipboard::ownContentRead, this, &SelectionWatcherService::noteOwnContentRead);
+    m_owed = std::make_unique<OwedClipboard>(m_windowQueries);
+    connect(m_owed.get(), &OwedClipboard::userMovedOn, this, [this] {
+        endFollow();
+        settleAfterPress(QPointer<SelectionWatcherService>(this));
+    });
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        connect(application, &QCoreApplication::aboutToQuit, this, &SelectionWatcherService::settleBeforeQuit);
+    }
 }
 
 SelectionWatcherService::~SelectionWatcherService()
@@ -373,7 +381,7 @@ QCoro::Task<std::optional<QString>> SelectionWatcherService::captureSelectedText
     if (selected && !selected->trimmed().isEmpty()) {
         co_return selected;
     }
-    if (!allowClipboardFallback || token.isCancelled() || m_isCapturingFallback || m_isReplacing
+    if (!allowClipboardFallback || token.isCancelled() || m_quitting || m_isCapturingFallback || m_isReplacing
         || shouldSkipFallback(role, subrole) || !QuorPermissionCenter::isAccessibilityGranted(false)) {
         co_return std::nullopt;
     }
@@ -390,7 +398,12 @@ QCoro::Task<std::optional<QString>> SelectionWatcherService::captureViaClipboard
     }
     m_isCapturingFallback = true;
     endFollow();
-    // An earlier copy that landed late is undone before the user's clipboard is read again.
+    // What a replacement still owes goes back before the user's clipboard is read: the snapshot
+    // would otherwise take our own offer for the user's. So is an earlier copy that landed late.
+    co_await m_owed->settle(m_owed->current(), OwedClipboard::Ending::otherWork);
+    if (!self) {
+        co_return std::nullopt;
+    }
     co_await awaitLandedLateCopyUndone();
     if (!self) {
         co_return std::nullopt;
@@ -400,10 +413,12 @@ QCoro::Task<std::optional<QString>> SelectionWatcherService::captureViaClipboard
     // While an earlier copy is still awaited the clipboard is unchanged, so this snapshot is the
     // user's content too. That copy's guard keeps watching until these keys are out: should they
     // never go out, a late landing of the earlier copy is still undone.
+    m_captureReads.append(token);
     const ClipboardSnapshot snapshot = co_await snapshotPasteboard(pasteboard, token);
     if (!self) {
         co_return std::nullopt;
     }
+    m_captureReads.removeOne(token);
     // A clipboard that could not be read whole, or changed while it was read, could not be put back
     // as it was: the copy is not worth the user's content.
     if (!snapshot.isComplete() || pasteboard.changeCount() != changeCount || token.isCancelled()) {

@@ -18,6 +18,7 @@
 #include "QuorPlatform/KeySynth/QuorKeyTarget.h"
 #include "QuorPlatform/Pasteboard/QuorClipboardContent.h"
 #include "QuorPlatform/Selection/QuorSelectionTransfer.h"
+#include "QuorZubCore/Services/SelectionWatcher/OwedClipboard.h"
 #include "QuorZubCore/Services/SelectionWatcher/PasteFacts.h"
 #include "QuorZubCore/Services/SelectionWatcher/PasteReadJudge.h"
 #include "QuorZubCore/Services/SelectionWatcher/ReplacementFollow.h"
@@ -96,6 +97,12 @@ public:
     static constexpr std::chrono::milliseconds lateCopyLimit{1000};
     // How long a replacement waits for a running copy or replacement to finish.
     static constexpr std::chrono::milliseconds clipboardQueueLimit{3000};
+    // How long a quit waits, at most, for a program known to read every claim (a clipboard manager
+    // that polls, some every half second) to read the user's clipboard put back.
+    static constexpr std::chrono::milliseconds quitReaderLimit{1000};
+    // The whole of a quit's settling: the wait for the target's fetch, the user's clipboard put back
+    // (over a copy another program took, which means reading it), its readers.
+    static constexpr std::chrono::milliseconds quitSettleLimit{4000};
 
     inline static const QString productBundleID = QStringLiteral("com.tallowmer.quorzub");
 
@@ -110,6 +117,8 @@ public:
     bool isBusyWithTheClipboard() const { return m_isCapturingFallback || m_isReplacing || m_lateCopyGuard; }
     // After a replacement's wait, while it is still followed; other clipboard work ends that.
     bool isFollowingAReplacement() const { return m_isFollowing; }
+    // A replacement stands in the place of the user's clipboard, which is due back (see OwedClipboard).
+    bool isOwingTheUsersClipboard() const { return m_owed->isOwed(); }
     // Whether the client `client` read what this process offered on the clipboard last on its own,
     // not as a paste the user made; nothing while that is not known (it did not read it, or the
     // answer is still being worked out).
@@ -138,7 +147,9 @@ public:
     // the user's clipboard has been read whole, before the replacement takes its place and the keys
     // go out. Each replacement, with who read it when until the end of the wait, is one log line,
     // written at that end. Afterwards the replacement is followed a while longer (see
-    // ReplacementFollow): where later facts show another outcome, `corrected` is told it.
+    // ReplacementFollow): where later facts show another outcome, `corrected` is told it. The user's
+    // clipboard is held meanwhile by one OwedClipboard, which gives it back however this ends: other
+    // clipboard work and quitting settle it first.
     QCoro::Task<SelectionReplaceOutcome> replaceSelection(QString text, QuorCancellationToken callOff = {},
                                                           std::function<void()> beforePaste = {},
                                                           std::function<void(SelectionReplaceOutcome)> corrected = {});
@@ -154,7 +165,16 @@ public:
     static bool shouldSkipFallback(const std::optional<QString>& role, const std::optional<QString>& subrole);
     static std::optional<QString> ownBundleIDLowercased();
 
+    // The application quits: clipboard reads are called off, a replacement whose keys are out ends
+    // its wait for the target's fetch, what is owed of the user's clipboard goes back, and programs
+    // known to read every claim (a clipboard manager that polls) get to read it before we are gone;
+    // all within a bound. Runs on QCoreApplication::aboutToQuit, before the toolkit hands the
+    // clipboard to a manager that owns CLIPBOARD_MANAGER.
+    void settleBeforeQuit();
+
 signals:
+    // A quit's settling is over.
+    void settledForQuit();
     // A copy or replacement finished with the clipboard (for a replacement: at the end of the wait
     // for the target's fetch, after the user's clipboard came back).
     void clipboardWorkFinished();
@@ -237,6 +257,8 @@ private:
         std::function<void(SelectionReplaceOutcome)> corrected;
         // What the wait hands on to follow afterwards.
         std::optional<ReplacementFollow::Setup> follow;
+        // The user's clipboard held while the replacement stands in its place.
+        std::optional<quint64> debt;
     };
 
     // The virtual keys of the copy and paste commands.
@@ -314,20 +336,16 @@ private:
     QCoro::Task<SelectionReplaceOutcome> replaceUnlessCalledOff(QString text, std::shared_ptr<ReplaceCall> call,
                                                                 std::function<void()> beforePaste,
                                                                 ReplaceReport& report);
-    // Sends the paste keys for `replacement`, just offered, and follows its reads; puts the user's
-    // clipboard (`snapshots`) back where that is due.
+    // Sends the paste keys for `replacement`, just offered (at the clipboard's change count
+    // `changeCount`, in the place of the user's clipboard held as debt `debt`), and follows its
+    // reads; settles the debt at the end of the wait as the outcome requires.
     QCoro::Task<SelectionReplaceOutcome> pasteAndFollow(QString text, QPointer<quor::platform::ServedMimeData> replacement,
-                                                        qint64 changeCount, QList<PasteboardItemSnapshot> snapshots,
-                                                        ChosenKeys pasteKeys, QSet<unsigned long> claimReaders,
-                                                        ReplaceReport& report, std::shared_ptr<ReplaceCall> call);
-    // At the end of the wait for a fetch the target made: puts the user's clipboard back where the
-    // replacement still is, or where another program took it over offering the same (its owner
-    // read it from us); true when it did.
-    QCoro::Task<bool> restoreAfterPaste(QString text, qint64 changeCount, QList<PasteboardItemSnapshot> snapshots,
-                                        QList<PasteRead> reads);
+                                                        qint64 changeCount, quint64 debt, ChosenKeys pasteKeys,
+                                                        QSet<unsigned long> claimReaders, ReplaceReport& report,
+                                                        std::shared_ptr<ReplaceCall> call);
     // What follows a replacement after its wait, if anything.
     std::optional<ReplacementFollow::Setup> followAfterWait(SelectionReplaceOutcome outcome, bool restored,
-                                                            QString text, QList<PasteboardItemSnapshot> snapshots,
+                                                            QString text, quint64 debt,
                                                             std::shared_ptr<ReplacementFetchWatch> watch,
                                                             QSet<unsigned long> claimReaders, ReplaceReport& report,
                                                             std::shared_ptr<ReplaceCall> call);
@@ -338,7 +356,13 @@ private:
     // unconfirmed, notFetched or takenOver.
     QCoro::Task<SelectionReplaceOutcome> awaitTargetFetch(ReplacementFetchWatch& watch, ChosenKeys keys,
                                                           QSet<unsigned long> claimReaders, ReplaceReport& report,
-                                                          std::shared_ptr<ReplaceCall> call);
+                                                          std::shared_ptr<ReplaceCall> call, quint64 debt);
+    // The user pressed a key or a button while that settles what is owed: the follow ends and the
+    // user's clipboard goes back at once.
+    static QCoro::Task<> settleAfterPress(QPointer<SelectionWatcherService> self);
+    static QCoro::Task<> settleForQuit(QPointer<SelectionWatcherService> self);
+    // Waits (within `limit`) until each of `readers` has read our present claim of the clipboard.
+    QCoro::Task<> awaitReadersOfOurClaim(QSet<unsigned long> readers, std::chrono::milliseconds limit);
     // Logs why no keys were sent, once for a run of the same reason.
     void logRefusal(const QString& refusal);
     std::optional<QString> frontmostBundleID() const;
@@ -361,6 +385,12 @@ private:
     // Ends the follow of the last replacement.
     QuorCancellationToken m_followCallOff;
     bool m_isFollowing = false;
+    // The user's clipboard while a replacement stands in its place.
+    std::unique_ptr<OwedClipboard> m_owed;
+    // The reads of copies under way, called off at quit.
+    QList<QuorCancellationToken> m_captureReads;
+    bool m_quitting = false;
+    bool m_settledForQuit = false;
 
     bool m_isMonitoring = false;
     // The last refusal logged, so a run of gestures in one terminal logs it once.

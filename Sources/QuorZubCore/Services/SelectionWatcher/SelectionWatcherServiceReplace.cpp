@@ -82,6 +82,9 @@ QCoro::Task<> SelectionWatcherService::runReplacement(QPointer<SelectionWatcherS
     if (self && call->follow && !self->m_followCallOff.isCancelled()) {
         self->m_isFollowing = true;
         ReplacementFollow::start(std::move(*call->follow));
+    } else if (self && call->debt) {
+        // Nothing follows: whatever is still owed goes back now.
+        co_await self->m_owed->settle(*call->debt, OwedClipboard::Ending::followOver);
     }
 }
 
@@ -107,6 +110,9 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalle
 {
     QPointer<SelectionWatcherService> self(this);
     const QuorCancellationToken token = call->token;
+    if (m_quitting) {
+        co_return SelectionReplaceOutcome::calledOff;
+    }
     // The server's time now tells the user's later clicks from the one that asked for this.
     const std::optional<unsigned long> startedAt = co_await QtConcurrent::run(&m_windowQueries, &PasteFacts::serverTime);
     if (!self) {
@@ -132,6 +138,12 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalle
         co_return SelectionReplaceOutcome::anotherUnderWay;
     }
     const ClipboardWorkLease lease(*this);
+    // What an earlier replacement still owes goes back first: otherwise the snapshot below would
+    // take our own offer for the user's clipboard.
+    co_await m_owed->settle(m_owed->current(), OwedClipboard::Ending::otherWork);
+    if (!self) {
+        co_return SelectionReplaceOutcome::unavailable;
+    }
 
     Clipboard& pasteboard = Clipboard::shared();
     // A large clipboard may take its owner seconds to hand over; the user may call the
@@ -165,13 +177,19 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalle
     const QSet<unsigned long> claimReaders = latestOfferReadersUnasked();
     const QPointer<ServedMimeData> replacement = pasteboard.writeTrackedText(text);
     const qint64 changeCount = pasteboard.changeCount();
+    const quint64 debt = m_owed->take(snapshots.isEmpty() ? quor::platform::ClipboardContent() : snapshots.first().content,
+                                      text, replacement, changeCount, [corrected = call->corrected](SelectionReplaceOutcome later) {
+                                          if (corrected) {
+                                              corrected(later);
+                                          }
+                                      });
+    call->debt = debt;
     try {
-        co_return co_await pasteAndFollow(text, replacement, changeCount, snapshots, *pasteKeys, claimReaders, report,
-                                          call);
+        co_return co_await pasteAndFollow(text, replacement, changeCount, debt, *pasteKeys, claimReaders, report, call);
     } catch (...) {
         // The user's content goes back over the replacement, unless another program copied since.
-        if (pasteboard.changeCount() == changeCount) {
-            restorePasteboard(pasteboard, snapshots);
+        if (self) {
+            m_owed->payBackIfStillOurs(debt);
         }
         throw;
     }
@@ -179,8 +197,7 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalle
 
 QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::pasteAndFollow(QString text,
                                                                             QPointer<ServedMimeData> replacement,
-                                                                            qint64 changeCount,
-                                                                            QList<PasteboardItemSnapshot> snapshots,
+                                                                            qint64 changeCount, quint64 debt,
                                                                             ChosenKeys pasteKeys,
                                                                             QSet<unsigned long> claimReaders,
                                                                             ReplaceReport& report,
@@ -202,8 +219,8 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::pasteAndFollow(QSt
         posted = co_await self->deliverKeys(pasteKeys, token);
     }
     if (!self || posted != Result::posted) {
-        if (pasteboard.changeCount() == changeCount) {
-            restorePasteboard(pasteboard, snapshots);
+        if (self) {
+            m_owed->payBackIfStillOurs(debt);
         }
         switch (posted) {
         case Result::cancelled: co_return SelectionReplaceOutcome::calledOff;
@@ -214,72 +231,39 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::pasteAndFollow(QSt
     // A program that took the clipboard over before the keys went out made Qt drop the
     // replacement; the watch saw it go.
     const SelectionReplaceOutcome outcome =
-        replacement || watch->isTakenOver() ? co_await awaitTargetFetch(*watch, pasteKeys, claimReaders, report, call)
-                                            : SelectionReplaceOutcome::notFetched;
-    // The wait for the target's fetch is over. Unfetched, the replacement stays where the user can
-    // still paste it. Another party that copied something else meanwhile keeps its content.
+        replacement || watch->isTakenOver()
+            ? co_await awaitTargetFetch(*watch, pasteKeys, claimReaders, report, call, debt)
+            : SelectionReplaceOutcome::notFetched;
+    if (!self) {
+        co_return outcome;
+    }
+    // The wait for the target's fetch is over. Pasted, or taken over by a program that keeps a copy
+    // of the replacement, the user's clipboard comes back; another party that copied something else
+    // meanwhile keeps its content. Unfetched, the replacement stays where the user can still paste
+    // it, as the words say.
     bool restored = false;
-    if (self && outcome == SelectionReplaceOutcome::pasted) {
-        restored = co_await restoreAfterPaste(text, changeCount, snapshots, report.reads);
+    if (outcome == SelectionReplaceOutcome::pasted || outcome == SelectionReplaceOutcome::takenOver) {
+        restored = co_await m_owed->settle(debt, OwedClipboard::Ending::fetchWaitOver);
+    } else {
+        m_owed->resultStays(debt);
     }
     if (self) {
-        call->follow = followAfterWait(outcome, restored, text, snapshots, watch, claimReaders, report, call);
+        call->follow = followAfterWait(outcome, restored && outcome == SelectionReplaceOutcome::pasted, text, debt,
+                                       watch, claimReaders, report, call);
     }
     co_return outcome;
 }
 
-QCoro::Task<bool> SelectionWatcherService::restoreAfterPaste(QString text, qint64 changeCount,
-                                                             QList<PasteboardItemSnapshot> snapshots,
-                                                             QList<PasteRead> reads)
-{
-    QPointer<SelectionWatcherService> self(this);
-    Clipboard& pasteboard = Clipboard::shared();
-    if (pasteboard.changeCount() == changeCount) {
-        restorePasteboard(pasteboard, snapshots);
-        co_return true;
-    }
-    // A program that read the replacement and now offers it as its own (a manager keeping every copy
-    // alive, a clipboard sync tool) holds a copy of ours, not the user's.
-    const qint64 seen = pasteboard.changeCount();
-    const std::optional<unsigned long> owner = co_await QtConcurrent::run(&m_windowQueries, &PasteFacts::clipboardOwnerClient);
-    const bool readIt = owner && std::any_of(reads.cbegin(), reads.cend(), [&owner](const PasteRead& read) {
-                            return read.reader.client == *owner;
-                        });
-    if (!self || !readIt) {
-        co_return false;
-    }
-    std::optional<QString> offered;
-    try {
-        offered = co_await pasteboard.text();
-    } catch (const SelectionTooLargeError&) {
-        co_return false;
-    }
-    if (!self || offered != text || pasteboard.changeCount() != seen) {
-        co_return false;
-    }
-    // Our claim must be stamped later than the program's.
-    co_await pasteboard.learnServerTime();
-    if (!self || pasteboard.changeCount() != seen) {
-        co_return false;
-    }
-    restorePasteboard(pasteboard, snapshots);
-    QuorAppLogger::shared(QStringLiteral("QuorZub"))
-        ->info(QStringLiteral("Replace: another program took the replacement over as it was; the user's clipboard is "
-                              "put back over that copy"),
-               QStringLiteral("watcher"));
-    co_return true;
-}
-
 std::optional<ReplacementFollow::Setup> SelectionWatcherService::followAfterWait(
-    SelectionReplaceOutcome outcome, bool restored, QString text, QList<PasteboardItemSnapshot> snapshots,
+    SelectionReplaceOutcome outcome, bool restored, QString text, quint64 debt,
     std::shared_ptr<ReplacementFetchWatch> watch, QSet<unsigned long> claimReaders, ReplaceReport& report,
     std::shared_ptr<ReplaceCall> call)
 {
     ReplacementFollow::Setup setup;
     if (restored) {
         setup.start = ReplacementFollow::Phase::afterRestore;
-        setup.restoreClaim = Clipboard::shared().ownClaimSerial();
-        setup.restoreChangeCount = Clipboard::shared().changeCount();
+        setup.restoreClaim = m_owed->restoreClaim();
+        setup.restoreChangeCount = m_owed->restoreChangeCount();
     } else if ((outcome == SelectionReplaceOutcome::notFetched || outcome == SelectionReplaceOutcome::unconfirmed)
                && !watch->isTakenOver()) {
         setup.start = ReplacementFollow::Phase::unfetched;
@@ -298,14 +282,8 @@ std::optional<ReplacementFollow::Setup> SelectionWatcherService::followAfterWait
     setup.token = m_followCallOff;
     setup.owner = this;
     setup.worker = &m_windowQueries;
-    setup.restore = [snapshots = std::move(snapshots)] { restorePasteboard(Clipboard::shared(), snapshots); };
-    setup.offer = [text] {
-        const QPointer<ServedMimeData> offered = Clipboard::shared().writeTrackedText(text);
-        if (offered) {
-            offered->arm();
-        }
-        return offered;
-    };
+    setup.owed = m_owed.get();
+    setup.debt = debt;
     setup.readsEveryClaim = [self = QPointer<SelectionWatcherService>(this)](quint64 claim, unsigned long client) {
         if (self) {
             self->noteReadsEveryClaim(claim, client);
@@ -338,7 +316,8 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::awaitTargetFetch(R
                                                                               ChosenKeys keys,
                                                                               QSet<unsigned long> claimReaders,
                                                                               ReplaceReport& report,
-                                                                              std::shared_ptr<ReplaceCall> call)
+                                                                              std::shared_ptr<ReplaceCall> call,
+                                                                              quint64 debt)
 {
     QPointer<SelectionWatcherService> self(this);
     watch.startDeadline(pasteFetchLimit);
@@ -346,6 +325,9 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::awaitTargetFetch(R
     QFuture<PasteTarget> asking =
         QtConcurrent::run(&m_windowQueries, &PasteFacts::targetOf, keys.windows, keys.intoThisApplication);
     report.target = co_await asking;
+    if (self) {
+        m_owed->setTarget(debt, report.target);
+    }
     while (self) {
         const bool taken = co_await takeReads(watch, report, m_windowQueries, QPointer<QObject>(self.data()));
         if (!taken) {

@@ -1,0 +1,355 @@
+#include "QuorZubCore/Services/SelectionWatcher/OwedClipboard.h"
+
+#include "QuorKit/Utilities/QuorAppLogger.h"
+#include "QuorPlatform/Pasteboard/QuorClipboard.h"
+#include "QuorPlatform/Pasteboard/QuorServedMimeData.h"
+#include "QuorPlatform/Selection/QuorSelectionTooLargeError.h"
+#include "QuorPlatform/X11/QuorX11Connection.h"
+#include "QuorZubCore/Services/SelectionWatcher/PasteFacts.h"
+
+#include <QThreadPool>
+#include <QTimer>
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroSignal>
+
+#include <memory>
+
+using quor::platform::Clipboard;
+using quor::platform::ClipboardContent;
+using quor::platform::SelectionTooLargeError;
+using quor::platform::ServedMimeData;
+using quor::platform::X11Connection;
+
+namespace {
+void log(const QString& line)
+{
+    QuorAppLogger::shared(QStringLiteral("QuorZub"))->info(line, QStringLiteral("watcher"));
+}
+
+QString endingName(OwedClipboard::Ending ending)
+{
+    switch (ending) {
+    case OwedClipboard::Ending::fetchWaitOver: return QStringLiteral("the wait for the target's fetch is over");
+    case OwedClipboard::Ending::followOver: return QStringLiteral("the replacement is no longer followed");
+    case OwedClipboard::Ending::otherWork: return QStringLiteral("other clipboard work begins");
+    case OwedClipboard::Ending::userPressed: return QStringLiteral("the user pressed a key or a button");
+    case OwedClipboard::Ending::quit: return QStringLiteral("the application quits");
+    }
+    return {};
+}
+} // namespace
+
+OwedClipboard::OwedClipboard(QThreadPool& worker, QObject* parent) : QObject(parent), m_worker(worker)
+{
+    if (m_presses.open()) {
+        connect(&m_presses, &quor::platform::PressNotifier::pressed, this, &OwedClipboard::onPress);
+    }
+    connect(&Clipboard::shared(), &Clipboard::ownContentRead, this,
+            [this](quint64 claim, unsigned long requestor) { noteRead(claim, requestor); });
+}
+
+OwedClipboard::~OwedClipboard()
+{
+    if (isOwed() && clipboardHoldsOurClaim()) {
+        payBack();
+    }
+}
+
+quint64 OwedClipboard::take(ClipboardContent usersContent, QString text, QPointer<ServedMimeData> replacement,
+                            qint64 changeCount, std::function<void(SelectionReplaceOutcome)> tell)
+{
+    drop();
+    ++m_debt;
+    m_held = true;
+    m_owed = true;
+    m_usersContent = std::move(usersContent);
+    m_text = std::move(text);
+    m_replacement = std::move(replacement);
+    m_claims = {Clipboard::shared().ownClaimSerial()};
+    m_changeCount = changeCount;
+    m_ownerMark = Clipboard::shared().ownerChanges();
+    m_tell = std::move(tell);
+    return m_debt;
+}
+
+void OwedClipboard::setTarget(quint64 debt, PasteTarget target)
+{
+    if (isCurrent(debt)) {
+        m_target = std::move(target);
+    }
+}
+
+void OwedClipboard::owe(quint64 debt, std::optional<SelectionReplaceOutcome> wordsIfCutShort)
+{
+    if (!isCurrent(debt)) {
+        return;
+    }
+    m_owed = true;
+    m_wordsIfCutShort = wordsIfCutShort;
+    settleOnPress(true);
+}
+
+void OwedClipboard::expectFetchUntil(quint64 debt, QDeadlineTimer until)
+{
+    if (isCurrent(debt)) {
+        m_fetchUntil = until;
+    }
+}
+
+void OwedClipboard::resultStays(quint64 debt)
+{
+    if (!isCurrent(debt)) {
+        return;
+    }
+    m_owed = false;
+    m_wordsIfCutShort.reset();
+    m_fetchUntil = QDeadlineTimer();
+    // Said to be on the clipboard, the result is there for every reader.
+    m_servedOnlyTo.reset();
+    settleOnPress(false);
+}
+
+QPointer<ServedMimeData> OwedClipboard::reoffer(quint64 debt, QSet<unsigned long> targetClients)
+{
+    if (!isCurrent(debt)) {
+        return nullptr;
+    }
+    m_servedOnlyTo = std::move(targetClients);
+    Clipboard& clipboard = Clipboard::shared();
+    const QPointer<ServedMimeData> offered = clipboard.writeTrackedText(m_text);
+    if (!offered) {
+        return nullptr;
+    }
+    offered->arm();
+    m_replacement = offered;
+    m_claims.insert(clipboard.ownClaimSerial());
+    m_changeCount = clipboard.changeCount();
+    m_ownerMark = clipboard.ownerChanges();
+    // Told "pasted" from a read that proved nothing: cut short, the words say so.
+    owe(debt, SelectionReplaceOutcome::pasteNotSeen);
+    return offered;
+}
+
+QCoro::Task<bool> OwedClipboard::settle(quint64 debt, Ending ending)
+{
+    QPointer<OwedClipboard> self(this);
+    // One settling at a time: a second waits for the first, then finds what it left.
+    while (self && m_settling) {
+        co_await qCoro(&m_settled, &quor::detail::SignalRelay::fired);
+    }
+    if (!self || !isCurrent(debt)) {
+        co_return false;
+    }
+    const bool dropsAll = ending != Ending::fetchWaitOver;
+    if (!m_owed) {
+        if (dropsAll) {
+            drop();
+        }
+        co_return false;
+    }
+    m_settling = true;
+    settleOnPress(false);
+    bool back = false;
+    if (clipboardHoldsOurClaim()) {
+        payBack();
+        back = true;
+    } else if (co_await ownerOffersOurReplacement()) {
+        if (!self) {
+            co_return false;
+        }
+        payBack();
+        log(QStringLiteral("Replace: another program took the replacement over as it was; the user's clipboard is put "
+                           "back over that copy"));
+        back = true;
+    }
+    if (!self) {
+        co_return false;
+    }
+    m_settling = false;
+    m_owed = false;
+    m_fetchUntil = QDeadlineTimer();
+    const std::optional<SelectionReplaceOutcome> words = std::exchange(m_wordsIfCutShort, std::nullopt);
+    if (ending != Ending::fetchWaitOver) {
+        log(QStringLiteral("Replace, afterwards: %1 while the user's clipboard was owed: %2")
+                .arg(endingName(ending), back ? QStringLiteral("it is put back")
+                                              : QStringLiteral("the clipboard holds another copy since, which stays")));
+        if (words && m_tell) {
+            m_tell(*words);
+        }
+    }
+    if (dropsAll) {
+        drop();
+    }
+    m_settled.fire();
+    co_return back;
+}
+
+bool OwedClipboard::payBackIfStillOurs(quint64 debt)
+{
+    if (!isCurrent(debt) || !m_owed || m_settling) {
+        return false;
+    }
+    m_owed = false;
+    settleOnPress(false);
+    if (!clipboardHoldsOurClaim()) {
+        return false;
+    }
+    payBack();
+    return true;
+}
+
+void OwedClipboard::release(quint64 debt)
+{
+    if (isCurrent(debt) && !m_owed && !m_settling) {
+        drop();
+    }
+}
+
+QSet<unsigned long> OwedClipboard::otherReaders() const
+{
+    QSet<unsigned long> others = m_readers;
+    for (const unsigned long client : m_target.clients) {
+        others.remove(client);
+    }
+    return others;
+}
+
+bool OwedClipboard::clipboardHoldsOurClaim() const
+{
+    return Clipboard::shared().changeCount() == m_changeCount;
+}
+
+void OwedClipboard::payBack()
+{
+    Clipboard& clipboard = Clipboard::shared();
+    if (m_usersContent.isEmpty()) {
+        clipboard.clear();
+    } else {
+        clipboard.write(m_usersContent);
+    }
+    m_restoreClaim = clipboard.ownClaimSerial();
+    m_restoreChangeCount = clipboard.changeCount();
+}
+
+QCoro::Task<bool> OwedClipboard::ownerOffersOurReplacement()
+{
+    QPointer<OwedClipboard> self(this);
+    Clipboard& clipboard = Clipboard::shared();
+    const qint64 seen = clipboard.changeCount();
+    // Every change of owner before now has been heard, and our next claim is stamped later than
+    // the last of them.
+    co_await clipboard.learnServerTime();
+    if (!self || clipboard.changeCount() != seen) {
+        co_return false;
+    }
+    // Only a program that took the clipboard over from our claim itself can hold a copy of ours:
+    // after another owner in between (the target copying what it pasted), it holds that one's.
+    const std::optional<unsigned long> ours = Clipboard::ownClient();
+    QList<unsigned long> others = clipboard.ownersSince(m_ownerMark).value_or(QList<unsigned long>{0});
+    others.removeAll(ours.value_or(0));
+    if (others.isEmpty() || others.count(others.last()) != others.size() || !otherReaders().contains(others.last())) {
+        co_return false;
+    }
+    const unsigned long taker = others.last();
+    // The target's own copy of what it pasted is its own, whichever process of its program made it.
+    // Named rather than made inside the co_await, which GCC 12 cannot compile correctly.
+    QFuture<PasteFacts::Owner> asking =
+        QtConcurrent::run(&m_worker, [targets = QList<PasteTarget>{m_target}] { return PasteFacts::clipboardOwner(targets); });
+    const PasteFacts::Owner owner = co_await asking;
+    QFuture<std::optional<unsigned long>> askingClient = QtConcurrent::run(&m_worker, &PasteFacts::clipboardOwnerClient);
+    const std::optional<unsigned long> client = co_await askingClient;
+    if (!self || owner == PasteFacts::Owner::target || client != taker || clipboard.changeCount() != seen) {
+        co_return false;
+    }
+    std::optional<QString> offered;
+    try {
+        offered = co_await clipboard.text();
+    } catch (const SelectionTooLargeError&) {
+        co_return false;
+    }
+    co_return self && offered == m_text && clipboard.changeCount() == seen;
+}
+
+void OwedClipboard::noteRead(quint64 claim, unsigned long requestor)
+{
+    if (!m_held || !m_claims.contains(claim) || requestor == 0) {
+        return;
+    }
+    if (const X11Connection* connection = X11Connection::forCurrentThread()) {
+        m_readers.insert(connection->resourceBase(requestor));
+    }
+}
+
+void OwedClipboard::settleOnPress(bool settles)
+{
+    m_settlesOnPress = settles;
+    if (!settles) {
+        m_presses.unwatch();
+        return;
+    }
+    m_presses.watch();
+    m_pressBaseline = m_presses.presses();
+    if (!m_replacement) {
+        return;
+    }
+    // A paste the user asks for with a press gets their own content, even where the toolkit serves it
+    // before the press has been heard here.
+    auto movedOn = std::make_shared<bool>(false);
+    m_replacement->serveInsteadWhen(
+        [self = QPointer<OwedClipboard>(this), debt = m_debt, movedOn] {
+            if (!*movedOn && self && self->isCurrent(debt) && self->pressedSinceOwed()) {
+                *movedOn = true;
+            }
+            return *movedOn || (self && self->isCurrent(debt) && !self->servesTheReplacementNow());
+        },
+        m_usersContent);
+}
+
+bool OwedClipboard::servesTheReplacementNow() const
+{
+    if (!m_servedOnlyTo) {
+        return true;
+    }
+    const X11Connection* connection = X11Connection::forCurrentThread();
+    const unsigned long requestor = Clipboard::shared().requestBeingServed().requestor;
+    return connection != nullptr && requestor != 0 && m_servedOnlyTo->contains(connection->resourceBase(requestor));
+}
+
+bool OwedClipboard::pressedSinceOwed()
+{
+    const bool pressed = m_settlesOnPress && m_presses.presses() != m_pressBaseline;
+    if (pressed) {
+        // The press may have been taken in here, where the notifier no longer hears of it.
+        QTimer::singleShot(0, this, &OwedClipboard::onPress);
+    }
+    return pressed;
+}
+
+void OwedClipboard::onPress()
+{
+    if (m_held && m_owed && m_settlesOnPress && !m_settling && m_presses.presses() != m_pressBaseline) {
+        m_settlesOnPress = false;
+        emit userMovedOn();
+    }
+}
+
+void OwedClipboard::drop()
+{
+    settleOnPress(false);
+    m_held = false;
+    m_owed = false;
+    m_settling = false;
+    m_usersContent = {};
+    m_text.clear();
+    m_replacement.clear();
+    m_claims.clear();
+    m_readers.clear();
+    m_servedOnlyTo.reset();
+    m_target = {};
+    m_tell = {};
+    m_wordsIfCutShort.reset();
+    m_fetchUntil = QDeadlineTimer();
+}

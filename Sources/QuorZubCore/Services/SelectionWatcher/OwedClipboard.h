@@ -1,0 +1,144 @@
+#pragma once
+
+#include "QuorPlatform/Core/QuorCancellationToken.h"
+#include "QuorPlatform/MouseMonitor/QuorPressNotifier.h"
+#include "QuorPlatform/Pasteboard/QuorClipboardContent.h"
+#include "QuorZubCore/Services/SelectionWatcher/PasteReadJudge.h"
+#include "QuorZubCore/Services/SelectionWatcher/SelectionReplaceOutcome.h"
+
+#include <QDeadlineTimer>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class QThreadPool;
+namespace quor::platform {
+class ServedMimeData;
+}
+
+// The user's clipboard while a replacement of ours stands in its place. It is held from the claim
+// of the replacement until it is back, or until the user has been told that the result stays on the
+// clipboard; and kept, while the replacement is still followed, for a restore the follow may make.
+// Whatever ends it (the wait or the follow, a call-off, an error, other clipboard work, a press of
+// the user's, quit, this object's end) puts the user's content back first, unless another program
+// copied something else since: that copy stays. So does the target's own later copy. A copy of the
+// replacement that another program took over (a manager keeping every copy) is no such copy: the
+// user's content goes back over it. Lives on the GUI thread; one per watcher, one debt at a time,
+// each known by its number.
+class OwedClipboard : public QObject {
+    Q_OBJECT
+public:
+    // What ends a debt, or a part of it.
+    enum class Ending {
+        // The wait for the target's fetch after the keys, or after a late fetch, is over.
+        fetchWaitOver,
+        // The follow has ended; it puts nothing back itself.
+        followOver,
+        // Other clipboard work begins: a new replacement, or a copy of a selection.
+        otherWork,
+        // The user pressed a key or a button.
+        userPressed,
+        quit,
+    };
+
+    explicit OwedClipboard(QThreadPool& worker, QObject* parent = nullptr);
+    // Puts the user's content back where it is still owed and the clipboard still holds our claim.
+    ~OwedClipboard() override;
+
+    // The replacement `replacement` (with `text`) was just claimed in place of `usersContent`, at the
+    // clipboard's change count `changeCount`. `tell` gives the user later words. Returns the debt's
+    // number; any earlier one is dropped.
+    quint64 take(quor::platform::ClipboardContent usersContent, QString text,
+                 QPointer<quor::platform::ServedMimeData> replacement, qint64 changeCount,
+                 std::function<void(SelectionReplaceOutcome)> tell);
+    // The window the paste keys went to: a copy it makes of its own stays.
+    void setTarget(quint64 debt, PasteTarget target);
+
+    // The user was told that the target pasted, and the replacement is still on the clipboard: it is
+    // owed, and a press of the user's now settles it at once. `wordsIfCutShort` are said should it
+    // end otherwise than by its restore (nothing: the words stay true).
+    void owe(quint64 debt, std::optional<SelectionReplaceOutcome> wordsIfCutShort);
+    // The target may still fetch until `until`: a quit waits for it.
+    void expectFetchUntil(quint64 debt, QDeadlineTimer until);
+    // The user was told that the result stays on the clipboard: nothing is owed now.
+    void resultStays(quint64 debt);
+    // Offers the replacement again, owed, to a target that reads every claim, its clients `targetClients`:
+    // any other reader (a manager keeping every copy, a paste the user makes elsewhere) gets the
+    // user's content instead. Said should it end before the target's paste is seen: it may not have
+    // pasted. Nothing when it could not be offered.
+    QPointer<quor::platform::ServedMimeData> reoffer(quint64 debt, QSet<unsigned long> targetClients);
+
+    // Settles the debt by `ending`: puts the user's content back where it is owed (see above), and
+    // for an ending that cuts it short says what is true by then. True when the content went back.
+    // Other clipboard work and quit also drop what is kept for the follow.
+    QCoro::Task<bool> settle(quint64 debt, Ending ending);
+    // At once, with no question to another client: puts the user's content back when it is owed and
+    // the clipboard holds our claim still (the keys never went out, an error).
+    bool payBackIfStillOurs(quint64 debt);
+    // Drops whatever is kept for the debt (the follow is over and nothing is owed).
+    void release(quint64 debt);
+
+    quint64 current() const { return m_debt; }
+    bool isOwed() const { return m_held && m_owed; }
+    bool isHeld() const { return m_held; }
+    // Where the user's content was put back last: our claim number and the clipboard's change count.
+    quint64 restoreClaim() const { return m_restoreClaim; }
+    qint64 restoreChangeCount() const { return m_restoreChangeCount; }
+    // Until when a fetch of the target's is still waited for (expired when none is).
+    QDeadlineTimer fetchExpectedUntil() const { return m_fetchUntil; }
+    // The clients that read a claim of this debt's replacement, other than the target's.
+    QSet<unsigned long> otherReaders() const;
+
+signals:
+    // The user pressed a key or a button while the debt was owed and settles at a press: whatever
+    // follows the replacement must stop; the debt is to be settled (Ending::userPressed).
+    void userMovedOn();
+
+private:
+    bool isCurrent(quint64 debt) const { return m_held && debt == m_debt; }
+    bool clipboardHoldsOurClaim() const;
+    void payBack();
+    // Whether the clipboard's new owner took our replacement over as it was (it read it, offers the
+    // same text, and is not the target); asked of the worker and of that owner.
+    QCoro::Task<bool> ownerOffersOurReplacement();
+    void noteRead(quint64 claim, unsigned long requestor);
+    void settleOnPress(bool settles);
+    bool pressedSinceOwed();
+    // Whether the read being served now is one the replacement on offer is meant for.
+    bool servesTheReplacementNow() const;
+    void onPress();
+    void drop();
+
+    QThreadPool& m_worker;
+    quor::platform::PressNotifier m_presses;
+    quor::detail::SignalRelay m_settled;
+    quint64 m_debt = 0;
+    bool m_held = false;
+    bool m_owed = false;
+    bool m_settling = false;
+    quor::platform::ClipboardContent m_usersContent;
+    QString m_text;
+    QPointer<quor::platform::ServedMimeData> m_replacement;
+    // Our claims of the replacement, and the clipboard's change count at the latest.
+    QSet<quint64> m_claims;
+    qint64 m_changeCount = 0;
+    // The clipboard's owner changes heard when the latest claim was made.
+    quint64 m_ownerMark = 0;
+    PasteTarget m_target;
+    QSet<unsigned long> m_readers;
+    // For a replacement offered again: the only clients it is served to.
+    std::optional<QSet<unsigned long>> m_servedOnlyTo;
+    std::function<void(SelectionReplaceOutcome)> m_tell;
+    std::optional<SelectionReplaceOutcome> m_wordsIfCutShort;
+    bool m_settlesOnPress = false;
+    quint64 m_pressBaseline = 0;
+    QDeadlineTimer m_fetchUntil;
+    quint64 m_restoreClaim = 0;
+    qint64 m_restoreChangeCount = 0;
+};

@@ -1,0 +1,185 @@
+#include "Support/QuorTestClipboardManager.h"
+#include "Support/QuorTestSupport.h"
+
+#include "X11TestDriver.h"
+
+#include "QuorPlatform/X11/QuorX11Connection.h"
+
+#include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QtTest>
+
+#include <csignal>
+
+// Xlib last: its macros clash with Qt's names.
+#include <X11/Xlib.h>
+
+// A program that replaces selections (quor_test_replacer, the watcher with the application's
+// termination signals) quits while the user's clipboard is owed: Quit, SIGTERM or SIGINT, within
+// the wait for the target's fetch or while the replacement is followed, beside a manager that owns
+// CLIPBOARD_MANAGER or beside one that keeps every copy. It is gone only once the user's clipboard
+// is back, where such a manager keeps it.
+class ReplaceQuitTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_reader = std::make_unique<TestEditor>(
+            QStringList{QStringLiteral("--class"), QStringLiteral("QuorClipReader"), QStringLiteral("--no-primary"),
+                        QStringLiteral("--text"), QStringLiteral("reader"), QStringLiteral("--at"), QStringLiteral("1100,800")},
+            QStringLiteral(QUOR_TEST_READER_PATH));
+        m_target = std::make_unique<TestEditor>(QStringList{QStringLiteral("--class"), QStringLiteral("QuorPlainEditor"),
+                                                            QStringLiteral("--no-primary"), QStringLiteral("--text"),
+                                                            QStringLiteral("one two three"), QStringLiteral("--at"),
+                                                            QStringLiteral("60,320")});
+        QVERIFY(m_reader->waitUntilReady());
+        QVERIFY(m_target->waitUntilReady());
+    }
+
+    void init()
+    {
+        m_target->command("paste-delay 0");
+        m_target->command("ignore-paste 0");
+        m_target->command("on-claim off 0");
+        m_target->command("set-text " + QStringLiteral("one two three").toUtf8().toBase64());
+        m_reader->command("on-claim off 0");
+    }
+
+    void quittingGivesTheUsersClipboardBackFirst_data()
+    {
+        QTest::addColumn<QByteArray>("how");
+        QTest::addColumn<bool>("duringTheFollow");
+        QTest::addColumn<bool>("keepingManager");
+        for (const char* how : {"Quit", "SIGTERM", "SIGINT"}) {
+            for (const bool follow : {false, true}) {
+                for (const bool keeping : {false, true}) {
+                    QTest::addRow("%s %s, beside %s", how, follow ? "during the follow" : "inside the wait",
+                                  keeping ? "a manager keeping every copy" : "a manager owning CLIPBOARD_MANAGER")
+                        << QByteArray(how) << follow << keeping;
+                }
+            }
+        }
+    }
+
+    void quittingGivesTheUsersClipboardBackFirst()
+    {
+        QFETCH(QByteArray, how);
+        QFETCH(bool, duringTheFollow);
+        QFETCH(bool, keepingManager);
+        std::optional<QuorTestClipboardManager> claimManager;
+        if (keepingManager) {
+            // Slow enough that the replacement offered again stands a while before it takes that over.
+            m_reader->command("on-claim keep 400");
+        } else {
+            claimManager.emplace(QStringLiteral(QUOR_CLIPBOARD_MANAGER_PATH));
+            QVERIFY(claimManager->isReady());
+        }
+        const auto quiet = qScopeGuard([this] { m_reader->command("on-claim off 0"); });
+        QVERIFY(m_target->activate());
+        m_target->command("set-clipboard-text " + QByteArray("old content").toBase64());
+        if (duringTheFollow) {
+            // A target that reads every claim well after the paste keys and ignores them: told
+            // "pasted" from that read, it gets the replacement offered again after the wait.
+            m_target->command("on-claim fetch 150");
+            m_target->command("ignore-paste 1");
+        } else {
+            m_target->command("paste-delay 500");
+        }
+        TestEditor replacer({}, QStringLiteral(QUOR_TEST_REPLACER_PATH));
+        QVERIFY(replacer.waitUntilReady());
+        replacer.command("replace " + QByteArray("NEW").toBase64());
+        if (duringTheFollow) {
+            QUOR_TRY_VERIFY(isOwingWhileFollowing(replacer));
+        } else {
+            QUOR_TRY_VERIFY(!keys(*m_target).isEmpty());
+        }
+        quit(replacer, how);
+        QUOR_TRY_VERIFY(replacer.hasEnded());
+        QVERIFY(replacer.endedCleanly());
+        m_target->command("on-claim off 0");
+        if (duringTheFollow) {
+            QCOMPARE(m_target->command("text").value(QStringLiteral("value")).toString(), QStringLiteral("one two three"));
+        } else {
+            const std::optional<QJsonObject> pasted = m_target->waitForEvent(QStringLiteral("pasted"), quorPatience);
+            QVERIFY(pasted.has_value());
+            QCOMPARE(pasted->value(QStringLiteral("text")).toString(), QStringLiteral("NEW"));
+        }
+        if (claimManager) {
+            QUOR_TRY_VERIFY(claimManager->saved().value_or(0) > 0);
+        }
+        QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("old content"));
+    }
+
+    // A Replace reading a clipboard whose owner answers every 5 s: quitting calls the read off; the
+    // program is gone within a second, and the user's clipboard stays with its owner.
+    void quittingCallsAReadOff_data()
+    {
+        QTest::addColumn<QByteArray>("how");
+        QTest::newRow("Quit") << QByteArray("Quit");
+        QTest::newRow("SIGTERM") << QByteArray("SIGTERM");
+    }
+
+    void quittingCallsAReadOff()
+    {
+        QFETCH(QByteArray, how);
+        QVERIFY(m_target->activate());
+        m_target->command("set-clipboard-slow 5000");
+        const auto quick = qScopeGuard([this] { m_target->command("set-clipboard-text " + QByteArray("quick").toBase64()); });
+        TestEditor replacer({}, QStringLiteral(QUOR_TEST_REPLACER_PATH));
+        QVERIFY(replacer.waitUntilReady());
+        replacer.command("replace " + QByteArray("NEW").toBase64());
+        QVERIFY(m_target->waitForEvent(QStringLiteral("serving"), quorPatience).has_value());
+        QElapsedTimer gone;
+        gone.start();
+        quit(replacer, how);
+        QUOR_TRY_VERIFY(replacer.hasEnded());
+        const qint64 took = gone.elapsed();
+        qInfo("gone %lld ms after the quit", took);
+        QVERIFY(replacer.endedCleanly());
+        QVERIFY2(took <= 1000, qPrintable(QStringLiteral("%1 ms").arg(took)));
+        QCOMPARE(clipboardOwnerClient(), clientOf(*m_target));
+        QVERIFY(keys(*m_target).isEmpty());
+    }
+
+    void cleanupTestCase()
+    {
+        m_target.reset();
+        m_reader.reset();
+    }
+
+private:
+    static QJsonArray keys(TestEditor& editor) { return editor.command("keys").value(QStringLiteral("keys")).toArray(); }
+
+    static bool isOwingWhileFollowing(TestEditor& replacer)
+    {
+        const QJsonObject state = replacer.command("state");
+        return state.value(QStringLiteral("following")).toBool() && state.value(QStringLiteral("owing")).toBool();
+    }
+
+    static void quit(TestEditor& replacer, const QByteArray& how)
+    {
+        if (how == "Quit") {
+            replacer.command("quit");
+        } else {
+            ::kill(static_cast<pid_t>(replacer.pid()), how == "SIGTERM" ? SIGTERM : SIGINT);
+        }
+    }
+
+    static unsigned long clientOf(const TestEditor& editor)
+    {
+        return quor::platform::X11Connection::forCurrentThread()->resourceBase(editor.window());
+    }
+
+    static unsigned long clipboardOwnerClient()
+    {
+        quor::platform::X11Connection* connection = quor::platform::X11Connection::forCurrentThread();
+        return connection->resourceBase(XGetSelectionOwner(connection->display(), connection->atom("CLIPBOARD")));
+    }
+
+    std::unique_ptr<TestEditor> m_reader;
+    std::unique_ptr<TestEditor> m_target;
+};
+
+QUOR_TEST_MAIN(ReplaceQuitTest)
+#include "tst_replacequit.moc"
