@@ -60,6 +60,16 @@ QCoro::Task<> ZubStudioViewModel::runReplace(QPointer<ZubStudioViewModel> self, 
         co_return;
     }
     const bool calledOffWhileReading = outcome == SelectionReplaceOutcome::calledOff && !pending->clipboardRead;
+    if (outcome == SelectionReplaceOutcome::keyboardHeld && !pending->clipboardRead) {
+        // Nothing was sent while a menu or a held button had the keyboard: the bar stays with the
+        // result, for Replace once it is let go.
+        if (self->m_pendingReplace == pending) {
+            self->m_pendingReplace.reset();
+            self->m_floatingBarController->endReplacing();
+        }
+        self->tellReplaceOutcome(outcome, text);
+        co_return;
+    }
     leaveBar();
     if (calledOffWhileReading) {
         if (pending->calledOffQuietly) {
@@ -116,6 +126,16 @@ void ZubStudioViewModel::tellReplaceOutcome(SelectionReplaceOutcome outcome, con
                                       "that there. The result is on the clipboard now."),
                        QStringLiteral("Oradaki program sonucu değil, daha önce kopyaladığınız içeriği yapıştırdı: "
                                       "orada geri alın. Sonuç şimdi panoda.")),
+                  true);
+        return;
+    case SelectionReplaceOutcome::keyboardHeld:
+        // Keys into a menu would choose from it; the user's clipboard was never touched.
+        showToast(text(QStringLiteral("Nothing was pasted: another window held the keyboard (an open menu, or a button "
+                                      "held down), and the paste keys would have gone there. Your clipboard was left "
+                                      "as it was; the result is in the history."),
+                       QStringLiteral("Hiçbir şey yapıştırılmadı: klavyeyi başka bir pencere tutuyordu (açık bir menü "
+                                      "ya da basılı tutulan bir düğme) ve yapıştırma tuşları oraya giderdi. Panonuza "
+                                      "dokunulmadı; sonuç geçmişte.")),
                   true);
         return;
     case SelectionReplaceOutcome::pasteNotSeen:

@@ -303,6 +303,11 @@ void ZubFloatingBarController::beginReplacing()
     m_state->setIsReplacing(true);
 }
 
+void ZubFloatingBarController::endReplacing()
+{
+    m_state->setIsReplacing(false);
+}
+
 void ZubFloatingBarController::beginExecution(const ZubActionDefinition& action)
 {
     m_autoHideTimer.stop();

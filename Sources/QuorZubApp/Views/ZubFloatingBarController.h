@@ -44,6 +44,8 @@ public:
     // Replace was pressed: its button shows the replacement under way until the bar hides or shows
     // something else.
     void beginReplacing();
+    // The replacement ended before anything was sent, and the bar stays for another try.
+    void endReplacing();
     void presentResult(const ZubExecutionResult& result);
     void updateTargetLanguage(ZubTargetLanguage language);
     // The panel's frame grown by 6 on every side, while it is up.

@@ -180,7 +180,8 @@ public:
         }
         // Outcomes that come before or instead of the paste keys.
         if (replaceOutcome != SelectionReplaceOutcome::noPasteKeys
-            && replaceOutcome != SelectionReplaceOutcome::clipboardUnreadable) {
+            && replaceOutcome != SelectionReplaceOutcome::clipboardUnreadable
+            && replaceOutcome != SelectionReplaceOutcome::keyboardHeld) {
             beforePaste();
         }
         // What the watcher leaves on the clipboard.

@@ -583,6 +583,12 @@ private slots:
              QStringLiteral("Replace stopped on an error (the log says which), and your clipboard was left as it was or "
                             "put back. The result is in the history."),
              true, std::nullopt},
+            // Keys into an open menu would choose from it: none go, and nothing goes over the clipboard.
+            {SelectionReplaceOutcome::keyboardHeld,
+             QStringLiteral("Nothing was pasted: another window held the keyboard (an open menu, or a button held down), "
+                            "and the paste keys would have gone there. Your clipboard was left as it was; the result is "
+                            "in the history."),
+             true, std::nullopt},
         };
         for (const Case& expected : cases) {
             m_env->replaceOutcome = expected.outcome;
@@ -595,6 +601,22 @@ private slots:
         }
         QCOMPARE(m_env->replaced.size(), cases.size());
         QVERIFY(m_env->activated.isEmpty());
+    }
+
+    // Another window held the keyboard when the keys were due: nothing was sent, and the bar stays
+    // with the result for Replace once it is let go.
+    void aHeldKeyboardLeavesTheBarForAnotherTry()
+    {
+        make([](FakeStudioEnvironment& env) { env.replaceOutcome = SelectionReplaceOutcome::keyboardHeld; });
+        select(QStringLiteral("200 + 10%"));
+        runFromBar(ZubActionKind::calculate);
+        QUOR_TRY_VERIFY(barState()->result().has_value());
+        bar()->onReplaceSelection(barState()->result()->outputText);
+        QUOR_TRY_VERIFY(m_vm->toastMessage().has_value());
+        QVERIFY(m_vm->toastIsError());
+        QVERIFY(barUp());
+        QVERIFY(!barState()->isReplacing());
+        QVERIFY(barState()->result().has_value());
     }
 
     // Later facts about a replacement (a target that fetched only after the wait, or pasted what

@@ -563,6 +563,43 @@ private slots:
         }
     }
 
+    // Another window holds the keyboard (an open menu) as the paste keys are due: they wait for it to
+    // let go within a short bound, then paste; still held after that, nothing is pasted, the words
+    // say why, and the user's clipboard is as it was.
+    void aHeldKeyboardIsWaitedForAndNeverTypedInto_data()
+    {
+        QTest::addColumn<int>("heldMs");
+        QTest::newRow("let go after half a second") << 500;
+        QTest::newRow("held five seconds") << 5000;
+    }
+
+    void aHeldKeyboardIsWaitedForAndNeverTypedInto()
+    {
+        QFETCH(int, heldMs);
+        activate(*m_plain);
+        m_plain->command("set-clipboard-text " + base64(QStringLiteral("old content")));
+        QVERIFY(m_driver.grabKeyboard());
+        const auto ungrab = qScopeGuard([this] { m_driver.ungrabKeyboard(); });
+        QElapsedTimer held;
+        held.start();
+        QTimer::singleShot(heldMs, this, [this] { m_driver.ungrabKeyboard(); });
+        const SelectionReplaceOutcome outcome = replace(QStringLiteral("NEW"));
+        if (heldMs < SelectionWatcherService::keyboardReleaseLimit.count()) {
+            QCOMPARE(outcome, SelectionReplaceOutcome::pasted);
+            QVERIFY(held.elapsed() >= heldMs);
+            const std::optional<QJsonObject> pasted = m_plain->waitForEvent(QStringLiteral("pasted"), quorPatience);
+            QVERIFY(pasted.has_value());
+            QCOMPARE(pasted->value(QStringLiteral("text")).toString(), QStringLiteral("NEW"));
+        } else {
+            QCOMPARE(selectionReplaceOutcomeName(outcome), QStringLiteral("keyboardHeld"));
+            QVERIFY(held.elapsed() < heldMs);
+            m_driver.ungrabKeyboard();
+            QCOMPARE(keys(*m_plain), QJsonArray());
+            QCOMPARE(m_plain->command("text").value(QStringLiteral("value")).toString(), editorText);
+        }
+        QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("old content"));
+    }
+
     // A second drag while the first drag's copy is still awaited, and the second's keys never go out
     // (here another client holds the keyboard by then): the first's copy, landing after that, is
     // still undone.

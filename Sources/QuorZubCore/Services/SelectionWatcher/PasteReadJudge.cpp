@@ -164,6 +164,7 @@ QString selectionReplaceOutcomeName(SelectionReplaceOutcome outcome)
     case SelectionReplaceOutcome::failed: return QStringLiteral("failed");
     case SelectionReplaceOutcome::oldClipboardPasted: return QStringLiteral("oldClipboardPasted");
     case SelectionReplaceOutcome::pasteNotSeen: return QStringLiteral("pasteNotSeen");
+    case SelectionReplaceOutcome::keyboardHeld: return QStringLiteral("keyboardHeld");
     }
     return QStringLiteral("unknown");
 }

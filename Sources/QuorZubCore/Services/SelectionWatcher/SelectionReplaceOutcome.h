@@ -24,6 +24,10 @@ enum class SelectionReplaceOutcome {
     // The focus went to another window before the paste keys went out: nothing was sent, and the
     // user's clipboard is back.
     focusMoved,
+    // Another window held the keyboard (an open menu, a button held down) when the paste keys were
+    // due, and did not let go within a short wait: nothing was sent, and the user's clipboard is as
+    // it was.
+    keyboardHeld,
     // Another program took the clipboard over while the replacement was offered, before or after
     // the keys (a clipboard manager keeping its own copy): it keeps what it put there, and whether
     // the target pasted (maybe from that program) is not known.

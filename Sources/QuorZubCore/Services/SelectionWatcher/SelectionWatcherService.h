@@ -97,6 +97,9 @@ public:
     static constexpr std::chrono::milliseconds lateCopyLimit{1000};
     // How long a replacement waits for a running copy or replacement to finish.
     static constexpr std::chrono::milliseconds clipboardQueueLimit{3000};
+    // How long the paste keys wait for another window to let the keyboard go (a menu closed, a
+    // button released): keys never go into what holds it.
+    static constexpr std::chrono::milliseconds keyboardReleaseLimit{2000};
     // How long a quit waits, at most, for a program known to read every claim (a clipboard manager
     // that polls, some every half second) to read the user's clipboard put back.
     static constexpr std::chrono::milliseconds quitReaderLimit{1000};
@@ -328,6 +331,9 @@ private:
     // Paste keys start the watch over the user's presses since them (PasteFacts::PressesSince).
     QCoro::Task<quor::platform::KeyDelivery::Result> deliverKeys(ChosenKeys keys, QuorCancellationToken token);
     void logUndelivered(quor::platform::EditingCommand command, quor::platform::KeyDelivery::Result result);
+    // Waits while another client holds the keyboard, within keyboardReleaseLimit from now; false
+    // when it still does then, or `token` called the wait off.
+    QCoro::Task<bool> awaitKeyboardFree(QuorCancellationToken token);
     // Why a replacement sent nothing when the user's clipboard could not be read whole.
     static SelectionReplaceOutcome unreadableOutcome(quor::platform::SelectionContentRead::Shortfall shortfall);
     // Does the whole of one replacement, deciding its call's outcome on the way, and logs it.

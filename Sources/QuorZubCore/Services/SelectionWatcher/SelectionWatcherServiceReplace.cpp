@@ -153,22 +153,24 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalle
         snapshot = co_await snapshotPasteboard(pasteboard, token);
     }
     const QList<PasteboardItemSnapshot> snapshots = snapshot.items;
-    // Keys that could not go out now leave the user's clipboard with its owner.
-    bool grabbed = false;
-    if (self && !token.isCancelled()) {
-        grabbed = co_await QtConcurrent::run(&m_windowQueries, &KeySynthesizer::isKeyboardGrabbedElsewhere);
-    }
-    if (!self) {
-        co_return SelectionReplaceOutcome::unavailable;
-    }
-    if (token.isCancelled() || grabbed) {
-        logUndelivered(EditingCommand::paste, grabbed ? Result::keyboardGrabbed : Result::cancelled);
-        co_return grabbed ? SelectionReplaceOutcome::unavailable : SelectionReplaceOutcome::calledOff;
+    if (token.isCancelled()) {
+        logUndelivered(EditingCommand::paste, Result::cancelled);
+        co_return SelectionReplaceOutcome::calledOff;
     }
     if (!snapshot.isComplete()) {
         // What the user had copied could not be put back afterwards: it stays with its owner, and
         // no keys go out.
         co_return unreadableOutcome(snapshot.shortfall);
+    }
+    // A menu open or a button held elsewhere would take the keys: they wait for it to let go, and
+    // the user's clipboard stays with its owner meanwhile.
+    const bool keyboardFree = co_await awaitKeyboardFree(token);
+    if (!self) {
+        co_return SelectionReplaceOutcome::unavailable;
+    }
+    if (!keyboardFree) {
+        logUndelivered(EditingCommand::paste, token.isCancelled() ? Result::cancelled : Result::keyboardGrabbed);
+        co_return token.isCancelled() ? SelectionReplaceOutcome::calledOff : SelectionReplaceOutcome::keyboardHeld;
     }
     if (beforePaste) {
         beforePaste();
@@ -217,6 +219,14 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::pasteAndFollow(QSt
         }
         watch->noteKeys();
         posted = co_await self->deliverKeys(pasteKeys, token);
+        // Held since it was let go: the keys wait again, once.
+        if (self && posted == Result::keyboardGrabbed) {
+            const bool free = co_await self->awaitKeyboardFree(token);
+            if (self && free) {
+                watch->noteKeys();
+                posted = co_await self->deliverKeys(pasteKeys, token);
+            }
+        }
     }
     if (!self || posted != Result::posted) {
         if (self) {
@@ -225,6 +235,7 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::pasteAndFollow(QSt
         switch (posted) {
         case Result::cancelled: co_return SelectionReplaceOutcome::calledOff;
         case Result::targetChanged: co_return SelectionReplaceOutcome::focusMoved;
+        case Result::keyboardGrabbed: co_return SelectionReplaceOutcome::keyboardHeld;
         default: co_return SelectionReplaceOutcome::unavailable;
         }
     }
@@ -304,6 +315,32 @@ std::optional<ReplacementFollow::Setup> SelectionWatcherService::followAfterWait
         }
     };
     return setup;
+}
+
+QCoro::Task<bool> SelectionWatcherService::awaitKeyboardFree(QuorCancellationToken token)
+{
+    QPointer<SelectionWatcherService> self(this);
+    const QDeadlineTimer until(keyboardReleaseLimit, Qt::PreciseTimer);
+    // How often the keyboard is looked at meanwhile.
+    constexpr std::chrono::milliseconds lookInterval{50};
+    for (;;) {
+        QFuture<bool> asking = QtConcurrent::run(&m_windowQueries, &KeySynthesizer::isKeyboardGrabbedElsewhere);
+        const bool grabbed = co_await asking;
+        if (!self || token.isCancelled()) {
+            co_return false;
+        }
+        if (!grabbed) {
+            co_return true;
+        }
+        const qint64 left = until.remainingTime();
+        if (left <= 0) {
+            co_return false;
+        }
+        co_await sleepIgnoringCancellation(std::min(lookInterval, std::chrono::milliseconds(left)), token);
+        if (!self) {
+            co_return false;
+        }
+    }
 }
 
 void SelectionWatcherService::endFollow()
