@@ -14,7 +14,7 @@
 //   set-clipboard-picture <width> <height> <photo|screen> (copies a picture as the toolkit's Copy
 //     Image does, every encoding made on request; answers with its digest) |
 //   copy-delay <ms|hold> (hold: Ctrl+C copies only at copy-now, and is announced by a "copy-held"
-//     event) | copy-now | paste-delay <ms> |
+//     event) | copy-now [at-once] | paste-delay <ms> |
 //   learn-time (learns the server's time now, so that a claim made soon after wins over earlier ones) |
 //   copy-text-in <ms> <base64> (claims the clipboard with that text that long from now, without
 //     learning the time again, as a program copying at once) |
@@ -550,9 +550,12 @@ void handleCommand(EditorLine& editor, const QByteArray& line)
         editor.copyDelay = argument == "hold" ? -1 : argument.toInt();
         editor.copyPending = false;
     } else if (command == "copy-now") {
-        // Stamped with a fresh time, as by a program that copies when it gets to it.
+        // Stamped with a fresh time, as by a program that copies when it gets to it; with at-once, at
+        // once, stamped with the time of the copy keys.
         if (!editor.copyPending) {
             reply.insert(QStringLiteral("copied"), false);
+        } else if (argument == "at-once") {
+            reply.insert(QStringLiteral("copied"), editor.copyHeld());
         } else {
             static int stamp = 0;
             editor.window()->setWindowTitle(QStringLiteral("late copy %1").arg(++stamp));

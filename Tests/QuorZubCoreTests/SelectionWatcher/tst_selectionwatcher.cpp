@@ -600,6 +600,62 @@ private slots:
         QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("old content"));
     }
 
+    // The target copies at once: its copy is the selection, whatever another program does a moment
+    // later. A later copy of another program's stays on the clipboard; a manager that keeps a copy of
+    // every claim (and has kept one of ours before) holds the target's copy, and the user's
+    // clipboard comes back over it.
+    void theTargetsFirstCopyIsTheSelection_data()
+    {
+        QTest::addColumn<bool>("keeper");
+        QTest::addColumn<int>("afterMs");
+        for (const int after : {20, 50, 100}) {
+            QTest::addRow("another program copies %d ms after the target", after) << false << after;
+        }
+        for (const int after : {0, 30, 60}) {
+            QTest::addRow("a manager keeps every copy %d ms after it", after) << true << after;
+        }
+    }
+
+    void theTargetsFirstCopyIsTheSelection()
+    {
+        QFETCH(bool, keeper);
+        QFETCH(int, afterMs);
+        TestEditor other({QStringLiteral("--class"), QStringLiteral("QuorOtherProgram"), QStringLiteral("--no-primary"),
+                          QStringLiteral("--text"), QStringLiteral("other"), QStringLiteral("--at"), QStringLiteral("1100,600")},
+                         QStringLiteral(QUOR_TEST_READER_PATH));
+        QVERIFY(other.waitUntilReady());
+        activate(*m_plain);
+        m_plain->command("set-clipboard-text " + base64(QStringLiteral("keep me")));
+        if (keeper) {
+            // It has kept a copy of ours before, as a manager that runs does.
+            other.command("on-claim keep 100");
+            QCOMPARE(replace(QStringLiteral("NEW")), SelectionReplaceOutcome::pasted);
+            QUOR_TRY_COMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(),
+                             QStringLiteral("keep me"));
+            m_plain->command("set-text " + base64(editorText));
+            other.command("on-claim keep " + QByteArray::number(afterMs));
+        } else {
+            other.command("learn-time");
+        }
+        const auto quiet = qScopeGuard([&other] { other.command("on-claim off 0"); });
+        m_plain->command("copy-delay hold");
+        const auto release = qScopeGuard([this] { m_plain->command("copy-delay 0"); });
+        while (m_plain->waitForEvent(QStringLiteral("copy-held"), 0ms)) {
+        }
+        m_driver.drag(m_plain->boundary(6), m_plain->boundary(11));
+        QVERIFY(m_plain->waitForEvent(QStringLiteral("copy-held"), quorPatience).has_value());
+        if (!keeper) {
+            other.command("copy-text-in " + QByteArray::number(afterMs) + ' ' + base64(QStringLiteral("COPIED ELSEWHERE")));
+        }
+        m_plain->command("copy-now at-once");
+        QUOR_TRY_COMPARE(m_deliveries.size(), 1);
+        QCOMPARE(m_deliveries.first().text, QStringLiteral("bravo"));
+        QUOR_TRY_VERIFY(!m_watcher->isBusyWithTheClipboard());
+        settle();
+        QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(),
+                 keeper ? QStringLiteral("keep me") : QStringLiteral("COPIED ELSEWHERE"));
+    }
+
     // A second drag while the first drag's copy is still awaited, and the second's keys never go out
     // (here another client holds the keyboard by then): the first's copy, landing after that, is
     // still undone.

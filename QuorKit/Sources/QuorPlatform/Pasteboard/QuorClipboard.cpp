@@ -201,7 +201,7 @@ private:
         if (notice.selection != m_clipboardAtom || notice.subtype != XFixesSetSelectionOwnerNotify) {
             return;
         }
-        m_owners.append(notice.owner == 0 ? 0 : m_connection.resourceBase(notice.owner));
+        m_owners.append(notice.owner);
         if (m_owners.size() > ownerLogLength) {
             m_owners.removeFirst();
         }
@@ -266,9 +266,22 @@ quint64 Clipboard::ownerChanges() const
     return m_requestLog ? m_requestLog->ownerChanges() : 0;
 }
 
-std::optional<QList<unsigned long>> Clipboard::ownersSince(quint64 after) const
+std::optional<QList<Clipboard::OwnerClaim>> Clipboard::othersClaimsSince(quint64 after) const
 {
-    return m_requestLog ? m_requestLog->ownersSince(after) : std::nullopt;
+    const std::optional<QList<unsigned long>> windows = m_requestLog ? m_requestLog->ownersSince(after) : std::nullopt;
+    const X11Connection* connection = X11Connection::forCurrentThread();
+    if (!windows || connection == nullptr) {
+        return std::nullopt;
+    }
+    const std::optional<unsigned long> ours = ownClient();
+    QList<OwnerClaim> claims;
+    for (const unsigned long window : *windows) {
+        const unsigned long client = window == 0 ? 0 : connection->resourceBase(window);
+        if (window == 0 || client != ours) {
+            claims.append({window, client});
+        }
+    }
+    return claims;
 }
 
 std::optional<unsigned long> Clipboard::ownClient()

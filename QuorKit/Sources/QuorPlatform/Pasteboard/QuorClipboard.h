@@ -99,9 +99,14 @@ public:
     // process's own claims), as the toolkit has heard them so far: learnServerTime() first, to have
     // heard every change before it.
     quint64 ownerChanges() const;
-    // The clients that claimed the clipboard after change number `after`, in order (0 for none);
-    // nothing when the log no longer reaches back that far.
-    std::optional<QList<unsigned long>> ownersSince(quint64 after) const;
+    // One claim of the clipboard: the window that claimed it (0: nobody), and its client.
+    struct OwnerClaim {
+        unsigned long window = 0;
+        unsigned long client = 0;
+    };
+    // The claims after change number `after`, in order, this process's own left out; nothing when the
+    // log no longer reaches back that far.
+    std::optional<QList<OwnerClaim>> othersClaimsSince(quint64 after) const;
     // This process's own client on the display: the toolkit's connection, whose claims are ours.
     static std::optional<unsigned long> ownClient();
 

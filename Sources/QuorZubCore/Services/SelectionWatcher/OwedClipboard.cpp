@@ -15,6 +15,7 @@
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
 
+#include <algorithm>
 #include <memory>
 
 using quor::platform::Clipboard;
@@ -247,13 +248,15 @@ QCoro::Task<bool> OwedClipboard::ownerOffersOurReplacement()
     }
     // Only a program that took the clipboard over from our claim itself can hold a copy of ours:
     // after another owner in between (the target copying what it pasted), it holds that one's.
-    const std::optional<unsigned long> ours = Clipboard::ownClient();
-    QList<unsigned long> others = clipboard.ownersSince(m_ownerMark).value_or(QList<unsigned long>{0});
-    others.removeAll(ours.value_or(0));
-    if (others.isEmpty() || others.count(others.last()) != others.size() || !otherReaders().contains(others.last())) {
+    const QList<Clipboard::OwnerClaim> others = clipboard.othersClaimsSince(m_ownerMark).value_or(QList<Clipboard::OwnerClaim>{});
+    const bool oneTaker = !others.isEmpty() && std::all_of(others.cbegin(), others.cend(), [&others](const auto& claim) {
+        return claim.client == others.last().client;
+    });
+    if (!oneTaker || others.last().window == 0 || !otherReaders().contains(others.last().client)) {
         co_return false;
     }
-    const unsigned long taker = others.last();
+    const unsigned long taker = others.last().client;
+    const unsigned long takerWindow = others.last().window;
     // The target's own copy of what it pasted is its own, whichever process of its program made it.
     // Named rather than made inside the co_await, which GCC 12 cannot compile correctly.
     QFuture<PasteFacts::Owner> asking =
@@ -270,7 +273,15 @@ QCoro::Task<bool> OwedClipboard::ownerOffersOurReplacement()
     } catch (const SelectionTooLargeError&) {
         co_return false;
     }
-    co_return self && offered == m_text && clipboard.changeCount() == seen;
+    if (!self || offered != m_text || clipboard.changeCount() != seen) {
+        co_return false;
+    }
+    QFuture<PasteReader> askingKeeper = QtConcurrent::run(&m_worker, &PasteFacts::readerOf, takerWindow);
+    const PasteReader keeper = co_await askingKeeper;
+    if (self) {
+        emit keeperSeen(keeper);
+    }
+    co_return self && clipboard.changeCount() == seen;
 }
 
 void OwedClipboard::noteRead(quint64 claim, unsigned long requestor)

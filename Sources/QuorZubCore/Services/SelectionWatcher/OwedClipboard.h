@@ -95,7 +95,11 @@ public:
     // The clients that read a claim of this debt's replacement, other than the target's.
     QSet<unsigned long> otherReaders() const;
 
+
 signals:
+    // `keeper`, a program other than the target, took a replacement of ours over as it was: it keeps
+    // a copy of every claim (a clipboard manager).
+    void keeperSeen(const PasteReader& keeper);
     // The user pressed a key or a button while the debt was owed and settles at a press: whatever
     // follows the replacement must stop; the debt is to be settled (Ending::userPressed).
     void userMovedOn();

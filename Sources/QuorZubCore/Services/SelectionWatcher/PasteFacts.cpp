@@ -63,7 +63,15 @@ Owner clipboardOwner(const QList<PasteTarget>& targets)
     if (connection == nullptr) {
         return Owner::unknown;
     }
-    const Window window = XGetSelectionOwner(connection->display(), connection->atom("CLIPBOARD"));
+    return ownerOf(XGetSelectionOwner(connection->display(), connection->atom("CLIPBOARD")), targets);
+}
+
+Owner ownerOf(unsigned long window, const QList<PasteTarget>& targets)
+{
+    X11Connection* connection = X11Connection::forCurrentThread();
+    if (connection == nullptr) {
+        return Owner::unknown;
+    }
     if (window == None) {
         return Owner::another;
     }

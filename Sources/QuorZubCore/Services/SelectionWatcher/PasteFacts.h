@@ -23,6 +23,8 @@ enum class Owner { target, another, unknown };
 // process of its program); `another` for anyone else; `unknown` when that cannot be told (the
 // server does not name processes, and the owner is none of the target's clients).
 Owner clipboardOwner(const QList<PasteTarget>& targets);
+// The same of the client that made window `window` (one that owned the clipboard, say).
+Owner ownerOf(unsigned long window, const QList<PasteTarget>& targets);
 
 // The client that owns the clipboard now; nothing when nobody does.
 std::optional<unsigned long> clipboardOwnerClient();

@@ -94,6 +94,13 @@ SelectionWatcherService::SelectionWatcherService(QObject* parent)
     connect(&Clipboard::shared(), &Clipboard::changed, this, &SelectionWatcherService::noteClipboardChange);
     connect(&Clipboard::shared(), &Clipboard::ownContentRead, this, &SelectionWatcherService::noteOwnContentRead);
     m_owed = std::make_unique<OwedClipboard>(m_windowQueries);
+    connect(m_owed.get(), &OwedClipboard::keeperSeen, this, [this](const PasteReader& keeper) {
+        // A few at most run at once.
+        if (m_knownKeepers.size() >= 16 && !m_knownKeepers.contains(keeper.client)) {
+            m_knownKeepers.erase(m_knownKeepers.begin());
+        }
+        m_knownKeepers.insert(keeper.client, keeper);
+    });
     connect(m_owed.get(), &OwedClipboard::userMovedOn, this, [this] {
         endFollow();
         settleAfterPress(QPointer<SelectionWatcherService>(this));
@@ -429,6 +436,7 @@ QCoro::Task<std::optional<QString>> SelectionWatcherService::captureViaClipboard
     // still meanwhile and watches again afterwards. The snapshot may have taken its owner seconds:
     // the window is looked at again with the keys.
     holdLateCopyGuard();
+    const quint64 ownersBefore = pasteboard.ownerChanges();
     const Result posted = co_await deliverKeys(*copyKeys, token);
     if (!self) {
         co_return std::nullopt;
@@ -440,46 +448,40 @@ QCoro::Task<std::optional<QString>> SelectionWatcherService::captureViaClipboard
         finishClipboardWork();
         co_return std::nullopt;
     }
-    co_await sleepIgnoringCancellation(copyWait);
+    // Taken as it lands: a program that copies a moment later must not come first.
+    const bool changed = co_await awaitClipboardChange(changeCount, copyWait);
     if (!self) {
         co_return std::nullopt;
     }
     const CopyTarget copyTarget{copyKeys->windows, copyKeys->intoThisApplication};
-    if (pasteboard.changeCount() == changeCount) {
+    if (!changed) {
         // Not copied in time; should the copy still land, it must not stay over the user's
         // clipboard.
         guardLateCopy(changeCount, snapshot.items, copyTarget);
         finishClipboardWork();
         co_return std::nullopt;
     }
-    // Only a copy made where the keys went is the selection; one the user made in another program
-    // meanwhile stays theirs, and nothing goes back over it.
-    if (!co_await changeIsTheCopy(copyTarget)) {
-        if (self) {
-            dropLateCopyGuard();
-            finishClipboardWork();
-        }
+    // Only a copy made where the keys went is the selection; one another program made meanwhile
+    // stays, and nothing goes back over it.
+    const std::optional<LandedCopy> copy = co_await takeLandedCopy(copyTarget, ownersBefore);
+    if (!self) {
         co_return std::nullopt;
     }
-    std::optional<QString> text;
-    std::optional<SelectionTooLargeError> tooLarge;
-    try {
-        text = co_await pasteboard.text();
-    } catch (const SelectionTooLargeError&) {
+    if (!copy) {
+        dropLateCopyGuard();
+        finishClipboardWork();
+        co_return std::nullopt;
+    }
+    if (copy->restore) {
+        restorePasteboard(pasteboard, snapshot.items);
+    }
+    resumeLateCopyGuard(true);
+    finishClipboardWork();
+    if (copy->tooLarge) {
         // What was copied is the selection.
-        tooLarge = SelectionTooLargeError(SelectionTooLargeError::Source::selection, Clipboard::maximumTextBytes);
+        throw SelectionTooLargeError(SelectionTooLargeError::Source::selection, Clipboard::maximumTextBytes);
     }
-    // Our claim must be stamped later than the copier's.
-    co_await pasteboard.learnServerTime();
-    restorePasteboard(pasteboard, snapshot.items);
-    if (self) {
-        self->resumeLateCopyGuard(true);
-        self->finishClipboardWork();
-    }
-    if (tooLarge) {
-        throw *tooLarge;
-    }
-    co_return text;
+    co_return copy->text;
 }
 
 QCoro::Task<bool> SelectionWatcherService::changeIsTheCopy(CopyTarget target)

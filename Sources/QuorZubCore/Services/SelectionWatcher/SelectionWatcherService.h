@@ -16,6 +16,7 @@
 #include "QuorPlatform/KeySynth/QuorEditingChords.h"
 #include "QuorPlatform/KeySynth/QuorKeyDelivery.h"
 #include "QuorPlatform/KeySynth/QuorKeyTarget.h"
+#include "QuorPlatform/Pasteboard/QuorClipboard.h"
 #include "QuorPlatform/Pasteboard/QuorClipboardContent.h"
 #include "QuorPlatform/Selection/QuorSelectionTransfer.h"
 #include "QuorZubCore/Services/SelectionWatcher/OwedClipboard.h"
@@ -285,6 +286,27 @@ private:
     // Whether the clipboard's change during a copy's wait is that copy: its owner is the window the
     // keys went to (see PasteFacts::clipboardOwner); where that cannot be told, it is.
     QCoro::Task<bool> changeIsTheCopy(CopyTarget target);
+    // Waits within `limit` for the clipboard to change from change count `baseline`; true when it did.
+    QCoro::Task<bool> awaitClipboardChange(qint64 baseline, std::chrono::milliseconds limit);
+    // What a copy made where the keys went holds, and whether the user's clipboard goes back over it.
+    struct LandedCopy {
+        std::optional<QString> text;
+        bool tooLarge = false;
+        bool restore = true;
+    };
+    // The copy that landed after the copy keys, read at once: the first claim of the clipboard since
+    // owner change `ownersBefore` must be the target's (its client or its program's). Nothing where
+    // another program copied first: its copy stays. The server's time is known afterwards, so the
+    // user's clipboard put back is stamped later than every claim.
+    QCoro::Task<std::optional<LandedCopy>> takeLandedCopy(CopyTarget target, quint64 ownersBefore);
+    // Whose the copy read is, told from the claims since `ownersBefore`: the target's where only it,
+    // or programs keeping a copy of every claim, claimed the clipboard; the target's too where one
+    // other program copied after it and offers something else (that copy stays, and the user's
+    // clipboard does not go back over it); nothing where it cannot be told.
+    QCoro::Task<std::optional<LandedCopy>> attributeLandedCopy(LandedCopy copy, quint64 ownersBefore);
+    // Whether the claims in `owners` after the first are all by that client or by programs known to
+    // keep a copy of every claim (asked of the worker: which client and process each is).
+    QCoro::Task<bool> onlyKeepersAfterTheFirst(QList<quor::platform::Clipboard::OwnerClaim> owners);
     static QCoro::Task<> guardLateCopies(QPointer<SelectionWatcherService> self, std::shared_ptr<LateCopyGuard> guard);
     // A copy gave up waiting for its change: the guard watches for it from now on.
     void guardLateCopy(qint64 baseline, const QList<PasteboardItemSnapshot>& snapshot, const CopyTarget& target);
@@ -395,6 +417,9 @@ private:
     std::unique_ptr<OwedClipboard> m_owed;
     // The reads of copies under way, called off at quit.
     QList<QuorCancellationToken> m_captureReads;
+    // Programs seen taking a claim of ours over as it was (they keep a copy of every claim), by
+    // client; the process tells a client of theirs from a later one given the same number.
+    QHash<unsigned long, PasteReader> m_knownKeepers;
     bool m_quitting = false;
     bool m_settledForQuit = false;
 

@@ -1,0 +1,159 @@
+#include "QuorZubCore/Services/SelectionWatcher/SelectionWatcherService.h"
+
+#include "QuorKit/Utilities/QuorAppLogger.h"
+#include "QuorPlatform/Pasteboard/QuorClipboard.h"
+#include "QuorPlatform/Selection/QuorSelectionTooLargeError.h"
+#include "QuorZubCore/Services/SelectionWatcher/PasteFacts.h"
+
+#include <QDeadlineTimer>
+#include <QTimer>
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroSignal>
+
+#include <algorithm>
+
+using quor::platform::Clipboard;
+using quor::platform::SelectionTooLargeError;
+
+// The copy a selection's copy keys made: which claim of the clipboard it is, taken as it lands.
+
+namespace {
+void log(const QString& line)
+{
+    QuorAppLogger::shared(QStringLiteral("QuorZub"))->info(line, QStringLiteral("watcher"));
+}
+
+} // namespace
+
+QCoro::Task<bool> SelectionWatcherService::awaitClipboardChange(qint64 baseline, std::chrono::milliseconds limit)
+{
+    QPointer<SelectionWatcherService> self(this);
+    Clipboard& pasteboard = Clipboard::shared();
+    const QDeadlineTimer until(limit, Qt::PreciseTimer);
+    quor::detail::SignalRelay wake;
+    connect(&pasteboard, &Clipboard::changed, &wake, &quor::detail::SignalRelay::fire);
+    QTimer bound;
+    bound.setSingleShot(true);
+    bound.setTimerType(Qt::PreciseTimer);
+    connect(&bound, &QTimer::timeout, &wake, &quor::detail::SignalRelay::fire);
+    bound.start(limit);
+    while (self && pasteboard.changeCount() == baseline && !until.hasExpired()) {
+        co_await qCoro(&wake, &quor::detail::SignalRelay::fired);
+    }
+    co_return self && pasteboard.changeCount() != baseline;
+}
+
+QCoro::Task<bool> SelectionWatcherService::onlyKeepersAfterTheFirst(QList<Clipboard::OwnerClaim> owners)
+{
+    QPointer<SelectionWatcherService> self(this);
+    for (const Clipboard::OwnerClaim& claim : std::as_const(owners)) {
+        if (claim.client == owners.first().client) {
+            continue;
+        }
+        if (claim.window == 0 || !m_knownKeepers.contains(claim.client)) {
+            co_return false;
+        }
+        QFuture<PasteReader> asking = QtConcurrent::run(&m_windowQueries, &PasteFacts::readerOf, claim.window);
+        const PasteReader reader = co_await asking;
+        if (!self || m_knownKeepers.value(claim.client) != reader) {
+            co_return false;
+        }
+    }
+    co_return static_cast<bool>(self);
+}
+
+QCoro::Task<std::optional<SelectionWatcherService::LandedCopy>> SelectionWatcherService::takeLandedCopy(
+    CopyTarget target, quint64 ownersBefore)
+{
+    QPointer<SelectionWatcherService> self(this);
+    Clipboard& pasteboard = Clipboard::shared();
+    // Every claim until now has been heard.
+    co_await pasteboard.learnServerTime();
+    if (!self) {
+        co_return std::nullopt;
+    }
+    const QList<Clipboard::OwnerClaim> owners =
+        pasteboard.othersClaimsSince(ownersBefore).value_or(QList<Clipboard::OwnerClaim>{});
+    if (owners.isEmpty()) {
+        // Whose it was is not in the log: the owner now decides, as it may.
+        const bool isTheCopy = co_await changeIsTheCopy(target);
+        if (!self || !isTheCopy) {
+            co_return std::nullopt;
+        }
+    } else {
+        QFuture<PasteFacts::Owner> asking = QtConcurrent::run(&m_windowQueries, [target, first = owners.first().window] {
+            return PasteFacts::ownerOf(first, {PasteFacts::targetOf(target.windows, target.intoThisApplication)});
+        });
+        const PasteFacts::Owner first = co_await asking;
+        if (!self) {
+            co_return std::nullopt;
+        }
+        if (first == PasteFacts::Owner::another) {
+            log(QStringLiteral("Another program copied first while the selection's copy was awaited; its copy stays "
+                               "and is not taken for the selection"));
+            co_return std::nullopt;
+        }
+    }
+    LandedCopy copy;
+    try {
+        copy.text = co_await pasteboard.text();
+    } catch (const SelectionTooLargeError&) {
+        copy.tooLarge = true;
+    }
+    if (!self) {
+        co_return std::nullopt;
+    }
+    // Whose was read: every claim until after the read has been heard, and the user's clipboard,
+    // put back now, is stamped later than all of them.
+    co_await pasteboard.learnServerTime();
+    if (!self || owners.isEmpty()) {
+        co_return self ? std::optional<LandedCopy>(copy) : std::nullopt;
+    }
+    co_return co_await attributeLandedCopy(std::move(copy), ownersBefore);
+}
+
+QCoro::Task<std::optional<SelectionWatcherService::LandedCopy>> SelectionWatcherService::attributeLandedCopy(
+    LandedCopy copy, quint64 ownersBefore)
+{
+    QPointer<SelectionWatcherService> self(this);
+    Clipboard& pasteboard = Clipboard::shared();
+    const qint64 seen = pasteboard.changeCount();
+    const QList<Clipboard::OwnerClaim> owners =
+        pasteboard.othersClaimsSince(ownersBefore).value_or(QList<Clipboard::OwnerClaim>{});
+    QList<Clipboard::OwnerClaim> later;
+    for (const Clipboard::OwnerClaim& claim : owners) {
+        if (claim.client != owners.first().client) {
+            later.append(claim);
+        }
+    }
+    // Only the target's, or copies of it that programs keeping every claim made.
+    const bool keptOnly = co_await onlyKeepersAfterTheFirst(owners);
+    if (!self) {
+        co_return std::nullopt;
+    }
+    if (keptOnly) {
+        copy.restore = true;
+        co_return copy;
+    }
+    // One other program copied after the target, and holds the clipboard: what was read is the
+    // target's where that program offers something else. Its copy stays.
+    if (later.size() == 1 && !copy.tooLarge && copy.text) {
+        std::optional<QString> offered;
+        try {
+            offered = co_await pasteboard.text();
+        } catch (const SelectionTooLargeError&) {
+            offered = std::nullopt;
+        }
+        if (self && pasteboard.changeCount() == seen && offered && offered != copy.text) {
+            log(QStringLiteral("Another program copied right after the selection's copy; its copy stays"));
+            copy.restore = false;
+            co_return copy;
+        }
+    }
+    log(QStringLiteral("Another program copied as the selection's copy was read, and what was read may be its copy: "
+                       "its copy stays and the selection is not taken"));
+    co_return std::nullopt;
+}
