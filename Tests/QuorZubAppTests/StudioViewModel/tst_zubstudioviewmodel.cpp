@@ -569,9 +569,9 @@ private slots:
                             "from the history, or copy something else and try Replace again."),
              true, std::nullopt},
             {SelectionReplaceOutcome::clipboardChanging,
-             QStringLiteral("Nothing was pasted: what you had copied kept changing while it was read (another program "
-                            "took the clipboard over each time), so it could not be kept, and your clipboard was left as "
-                            "it was. Take the result from the history, or copy something else and try Replace again."),
+             QStringLiteral("Nothing was pasted: what you had copied kept changing while it was read, so it could not "
+                            "be kept, and your clipboard was left as it was. Take the result from the history, or copy "
+                            "something else and try Replace again."),
              true, std::nullopt},
             // Another replacement still needs the clipboard as it is: nothing goes over it.
             {SelectionReplaceOutcome::anotherUnderWay,
