@@ -1,6 +1,7 @@
 #include "QuorZubApp/App/ZubDesktopNotifier.h"
 
 #include "QuorKit/Utilities/QuorBundle.h"
+#include "QuorZubApp/ViewModels/ZubToastTiming.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -29,7 +30,7 @@ std::optional<ZubDesktopNotifier::Notification> ZubDesktopNotifier::notification
     notification.summary = QStringLiteral("QuorZub");
     notification.body = serviceReadsMarkup ? message.toHtmlEscaped() : message;
     notification.isError = isError;
-    notification.timeoutMs = isError ? errorTimeoutMs : confirmationTimeoutMs;
+    notification.timeoutMs = static_cast<int>(ZubToastTiming::duration(message).count());
     return notification;
 }
 

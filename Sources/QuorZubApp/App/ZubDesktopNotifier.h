@@ -16,9 +16,6 @@ class QSystemTrayIcon;
 class ZubDesktopNotifier : public QObject {
     Q_OBJECT
 public:
-    static constexpr int errorTimeoutMs = 8000;
-    static constexpr int confirmationTimeoutMs = 2000;
-
     struct Notification {
         QString summary;
         QString body;
@@ -27,9 +24,12 @@ public:
         bool operator==(const Notification& other) const = default;
     };
 
-    // What a toast becomes outside the studio window; nothing while the studio is visible. A service
-    // that reads markup in bodies gets the message escaped: it may quote a server or a selection,
-    // which must read as the plain text it is.
+    // What a toast becomes outside the studio window; nothing while the studio is visible. It asks to
+    // stay as long as the toast would in the studio, refusals too: a notice that has to be closed by
+    // hand after every Replace would stand over the user's work, and a refusal stays in the
+    // service's history (a confirmation is transient). A service that reads markup in bodies gets
+    // the message escaped: it may quote a server or a selection, which must read as the plain text
+    // it is.
     static std::optional<Notification> notification(const QString& message, bool isError, bool studioVisible,
                                                      bool serviceReadsMarkup = false);
 

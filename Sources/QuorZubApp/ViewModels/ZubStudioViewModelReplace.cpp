@@ -243,12 +243,10 @@ QString ZubStudioViewModel::unreadableClipboardMessage(SelectionReplaceOutcome o
                          .arg(quor::platform::Clipboard::contentReadLimit.count() / 1000));
         break;
     case SelectionReplaceOutcome::clipboardChanging:
-        cause = text(QStringLiteral("Nothing was pasted: what you had copied kept changing while it was read (another "
-                                    "program took the clipboard over each time), so it could not be kept, and your "
-                                    "clipboard was left as it was."),
-                     QStringLiteral("Hiçbir şey yapıştırılmadı: kopyaladığınız içerik okunurken değişip durdu (pano "
-                                    "her seferinde başka bir programa geçti); içerik saklanamadığı için panonuza "
-                                    "dokunulmadı."));
+        cause = text(QStringLiteral("Nothing was pasted: what you had copied kept changing while it was read, so it "
+                                    "could not be kept, and your clipboard was left as it was."),
+                     QStringLiteral("Hiçbir şey yapıştırılmadı: kopyaladığınız içerik okunurken değişip durdu; içerik "
+                                    "saklanamadığı için panonuza dokunulmadı."));
         break;
     default:
         cause = text(QStringLiteral("Nothing was pasted: the program holding what you had copied stopped answering, so "

@@ -366,7 +366,9 @@ void ZubStudioViewModel::copyExecutionResult(const ZubExecutionResult& result)
             return;
         }
     }
-    m_environment->setClipboardText(result.outputText);
+    // What Replace would paste, where only part of the output stands in for the text (an offline
+    // notice follows it); the card keeps showing the whole.
+    m_environment->setClipboardText(result.replacementText().value_or(result.outputText));
     showToast(text(QStringLiteral("Copied to clipboard."), QStringLiteral("Panoya kopyalandı.")), false);
 }
 

@@ -8,7 +8,7 @@
 // character beyond it adds a reader's time for one character, up to a ceiling (a pointer resting
 // on the toast keeps it longer still). Characters rather than words, so that a message takes as
 // long in a language of long words (Turkish) as in one of short words (English). The desktop
-// notification, shown while the studio is closed, keeps the notification service's own timing.
+// notification, shown while the studio is closed, asks the notification service for the same time.
 struct ZubToastTiming {
     static constexpr std::chrono::milliseconds shortest{2800};
     static constexpr qsizetype charactersInShortest = 70;

@@ -569,9 +569,9 @@ private slots:
                             "from the history, or copy something else and try Replace again."),
              true, std::nullopt},
             {SelectionReplaceOutcome::clipboardChanging,
-             QStringLiteral("Nothing was pasted: what you had copied kept changing while it was read (another program "
-                            "took the clipboard over each time), so it could not be kept, and your clipboard was left as "
-                            "it was. Take the result from the history, or copy something else and try Replace again."),
+             QStringLiteral("Nothing was pasted: what you had copied kept changing while it was read, so it could not "
+                            "be kept, and your clipboard was left as it was. Take the result from the history, or copy "
+                            "something else and try Replace again."),
              true, std::nullopt},
             // Another replacement still needs the clipboard as it is: nothing goes over it.
             {SelectionReplaceOutcome::anotherUnderWay,
@@ -893,6 +893,70 @@ private slots:
         QVERIFY(m_vm->history()[0].isError);
         QVERIFY(m_env->spoken.isEmpty());
         QVERIFY(log().contains(QStringLiteral("Floating action 'speak' failed in 0 ms")));
+    }
+
+    // Copy gives what Replace would paste: of an offline grammar fix or summary the cleaned text or
+    // the extract, without the notice the card shows after it; of a result that stands in whole
+    // for the text, all of it.
+    void copyGivesWhatReplaceWouldPaste_data()
+    {
+        QTest::addColumn<ZubActionKind>("kind");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<std::optional<QString>>("standInPart");
+        QTest::addColumn<bool>("fromBar");
+        const QString cleaned = QStringLiteral("Invoice: 4250 + 20% is due.");
+        const QString extract = QStringLiteral("• First one here.\n• Second one here.");
+        for (const bool fromBar : {true, false}) {
+            const char* where = fromBar ? "on the bar" : "in the playground";
+            QTest::addRow("offline grammar fix %s", where)
+                << ZubActionKind::fixGrammar << cleaned + QStringLiteral("\n\n[Offline Mode] Applied whitespace cleanup.")
+                << std::optional<QString>(cleaned) << fromBar;
+            QTest::addRow("offline summary %s", where)
+                << ZubActionKind::summarize
+                << extract + QStringLiteral("\n\n[Offline Extractive Preview · 7 words] Enable Local Ollama.")
+                << std::optional<QString>(extract) << fromBar;
+            QTest::addRow("case transform %s", where) << ZubActionKind::caseTransform
+                                                      << QStringLiteral("INVOICE: 4250 + 20% IS DUE.")
+                                                      << std::optional<QString>() << fromBar;
+        }
+    }
+
+    void copyGivesWhatReplaceWouldPaste()
+    {
+        QFETCH(ZubActionKind, kind);
+        QFETCH(QString, output);
+        QFETCH(std::optional<QString>, standInPart);
+        QFETCH(bool, fromBar);
+        make([output, standInPart](FakeStudioEnvironment& env) {
+            const auto answer = env.answer;
+            env.answer = [answer, output, standInPart](const ZubActionDefinition& action, const QString& text) {
+                ZubExecutionResult result = answer(action, text);
+                result.outputText = output;
+                result.standInPart = standInPart;
+                return result;
+            };
+        });
+        const QString input = QStringLiteral("Invoice:  4250 + 20%\tis due.  First one here. Second one here.");
+        std::optional<ZubExecutionResult> result;
+        if (fromBar) {
+            select(input);
+            runFromBar(kind);
+            QUOR_TRY_VERIFY(barState()->result().has_value());
+            result = barState()->result();
+            bar()->onCopyResult(*result);
+        } else {
+            m_vm->setPlaygroundText(input);
+            m_vm->runPlaygroundAction(actionOf(kind));
+            QUOR_TRY_VERIFY(m_vm->playgroundResult().has_value());
+            // What the playground's Copy button does.
+            result = m_vm->playgroundResult();
+            m_vm->copyExecutionResult(*result);
+        }
+        QCOMPARE(m_env->clipboard, std::optional<QString>(standInPart.value_or(output)));
+        QCOMPARE(m_vm->toastMessage(), std::optional<QString>(QStringLiteral("Copied to clipboard.")));
+        // The card goes on showing the notice.
+        const std::optional<ZubExecutionResult> shown = fromBar ? barState()->result() : m_vm->playgroundResult();
+        QCOMPARE(shown->outputText, output);
     }
 
     void copyingResultsAndSavingQRCodes()
