@@ -186,6 +186,7 @@ void ZubStudioViewModel::tellReplaceOutcome(SelectionReplaceOutcome outcome, con
     case SelectionReplaceOutcome::clipboardTooLarge:
     case SelectionReplaceOutcome::clipboardTooSlow:
     case SelectionReplaceOutcome::clipboardChanging:
+    case SelectionReplaceOutcome::clipboardInNoReadableForm:
         // Putting the result on the clipboard would lose what the user had copied: it stays in the
         // history instead.
         showToast(unreadableClipboardMessage(outcome), true);
@@ -247,6 +248,12 @@ QString ZubStudioViewModel::unreadableClipboardMessage(SelectionReplaceOutcome o
                                     "could not be kept, and your clipboard was left as it was."),
                      QStringLiteral("Hiçbir şey yapıştırılmadı: kopyaladığınız içerik okunurken değişip durdu; içerik "
                                     "saklanamadığı için panonuza dokunulmadı."));
+        break;
+    case SelectionReplaceOutcome::clipboardInNoReadableForm:
+        cause = text(QStringLiteral("Nothing was pasted: the program holding what you had copied offers it in no form "
+                                    "that can be read, so it could not be kept, and your clipboard was left as it was."),
+                     QStringLiteral("Hiçbir şey yapıştırılmadı: kopyaladığınız içeriği tutan program onu okunabilecek "
+                                    "hiçbir biçimde sunmuyor; içerik saklanamadığı için panonuza dokunulmadı."));
         break;
     default:
         cause = text(QStringLiteral("Nothing was pasted: the program holding what you had copied stopped answering, so "

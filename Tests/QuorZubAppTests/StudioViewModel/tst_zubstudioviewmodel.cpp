@@ -573,6 +573,11 @@ private slots:
                             "be kept, and your clipboard was left as it was. Take the result from the history, or copy "
                             "something else and try Replace again."),
              true, std::nullopt},
+            {SelectionReplaceOutcome::clipboardInNoReadableForm,
+             QStringLiteral("Nothing was pasted: the program holding what you had copied offers it in no form that can "
+                            "be read, so it could not be kept, and your clipboard was left as it was. Take the result "
+                            "from the history, or copy something else and try Replace again."),
+             true, std::nullopt},
             // Another replacement still needs the clipboard as it is: nothing goes over it.
             {SelectionReplaceOutcome::anotherUnderWay,
              QStringLiteral("Nothing was pasted: another Replace, or the copy of a selection, was still under way, and "

@@ -66,12 +66,20 @@ inline QByteArray quorEncodedPicture(const QImage& picture, const char* format)
     return bytes;
 }
 
-// Bytes of every value in a pattern that repeats only after a long stretch.
+// Item `index` of content sent in items of `format` bits (8, 16 or 32): every value, in a pattern
+// that repeats only after a long stretch.
+inline quint32 quorBigItem(qsizetype index, int format)
+{
+    const auto value = static_cast<quint64>(index) * 7 + static_cast<quint64>(index) / 251;
+    return static_cast<quint32>(value & ((quint64(1) << format) - 1));
+}
+
+// The same content in bytes.
 inline QByteArray quorBigContent(qsizetype size)
 {
     QByteArray bytes(size, Qt::Uninitialized);
     for (qsizetype index = 0; index < size; ++index) {
-        bytes[index] = static_cast<char>((index * 7 + index / 251) & 0xff);
+        bytes[index] = static_cast<char>(quorBigItem(index, 8));
     }
     return bytes;
 }

@@ -10,8 +10,20 @@
 //   offer-big <bytes> <chunk> <delay-ms> [<stall-after>] (application/x-quor-big, sent in chunks of
 //     <chunk> bytes, <delay-ms> apart; with <stall-after> it sends no chunk after that many bytes
 //     and never ends) |
+//   offer-pieces <format> <bytes> <chunk> <whole|piece> (application/x-quor-big, <bytes> on the
+//     wire in items of <format> bits (8 as its own type, 16 and 32 as INTEGER), always in chunks of
+//     <chunk> bytes, made as each goes out and never held whole; the INCR size says the whole or
+//     only one piece, both lower bounds. As a simple owner does, it serves one such transfer at a
+//     time, to its empty end, and does not watch for its reader going: other requests wait
+//     meanwhile) |
 //   before-answer <none|busy|sleep> <ms> (before each answer of content, works on a processor or
 //     sleeps that long) |
+//   answer-as <made|format-32|unwritten> (each answer of content as made, as INTEGER numbers of
+//     format 32, or a notification naming a property it never wrote) |
+//   unknown-target <none|first|middle|last> (its list of targets holds an atom that names nothing,
+//     at that place) |
+//   grab-before-notify <ms> (0: never; holds the whole server that long after writing an answer of
+//     content, before it tells the reader so) |
 //   reclaim-every <ms> (0: never; claims the clipboard again that often with the same offers, each
 //     time from a new window, as a program whose every copy is a new owner) |
 //   requests (how often each format was asked for since the last time) | owns | quit
@@ -55,10 +67,21 @@ void emitLine(const QJsonObject& object)
 
 // Made when asked for; nothing refuses the request.
 using Maker = std::function<std::optional<QByteArray>()>;
+// The items of `size` bytes on the wire from byte `offset` on, as Xlib takes them (format 16 items
+// as C shorts, format 32 items as C longs).
+using PieceMaker = std::function<QByteArray(qsizetype offset, qsizetype size)>;
+
+// Content made piece by piece as it goes out.
+struct Pieces {
+    int format = 8;
+    qsizetype bytes = 0;
+    bool announceWhole = true;
+};
 
 struct Offer {
     QByteArray name;
     Maker make;
+    std::optional<Pieces> pieces;
 };
 
 // An answer going out in chunks: each deletion of the property asks for the next.
@@ -66,13 +89,45 @@ struct Transfer {
     Window requestor = None;
     Atom property = None;
     Atom type = None;
-    QByteArray data;
+    int format = 8;
+    // On the wire.
+    qsizetype size = 0;
+    PieceMaker piece;
     qsizetype sent = 0;
     qsizetype chunk = chunkLimit;
     int delayMs = 0;
     std::optional<qsizetype> stallAfter;
+    // Served alone and to its end, whatever becomes of its reader.
+    bool alone = false;
     bool finished = false;
 };
+
+// The big content's items from wire byte `offset` on, as Xlib takes them.
+QByteArray bigPiece(int format, qsizetype offset, qsizetype size)
+{
+    const qsizetype wireItem = format / 8;
+    const qsizetype first = offset / wireItem;
+    const qsizetype count = size / wireItem;
+    if (format == 8) {
+        QByteArray piece(count, Qt::Uninitialized);
+        for (qsizetype index = 0; index < count; ++index) {
+            piece[index] = static_cast<char>(quorBigItem(first + index, 8));
+        }
+        return piece;
+    }
+    if (format == 16) {
+        std::vector<short> items(static_cast<std::size_t>(count));
+        for (qsizetype index = 0; index < count; ++index) {
+            items[static_cast<std::size_t>(index)] = static_cast<short>(quorBigItem(first + index, 16));
+        }
+        return QByteArray(reinterpret_cast<const char*>(items.data()), count * qsizetype(sizeof(short)));
+    }
+    std::vector<long> items(static_cast<std::size_t>(count));
+    for (qsizetype index = 0; index < count; ++index) {
+        items[static_cast<std::size_t>(index)] = static_cast<long>(quorBigItem(first + index, 32));
+    }
+    return QByteArray(reinterpret_cast<const char*>(items.data()), count * qsizetype(sizeof(long)));
+}
 
 class Owner {
 public:
@@ -110,6 +165,10 @@ public:
     qsizetype chunk = chunkLimit;
     int chunkDelayMs = 0;
     std::optional<qsizetype> stallAfter;
+    // How answers of content are given.
+    QByteArray answerAs = "made";
+    QByteArray unknownTarget = "none";
+    int grabBeforeNotifyMs = 0;
     QHash<QString, int> requests;
 
     // The same offers again, from a new window.
@@ -119,10 +178,16 @@ public:
         offer(m_offers);
     }
 
-    // Claims the clipboard with these formats, stamped with the server's current time.
+    // Claims the clipboard with these formats, stamped with the server's current time. Transfers
+    // of the earlier offers end, and the requests that waited for one are dropped.
     bool offer(QList<Offer> offers)
     {
         m_offers = std::move(offers);
+        for (const std::unique_ptr<Transfer>& transfer : m_transfers) {
+            transfer->finished = true;
+            transfer->piece = {};
+        }
+        m_waiting.clear();
         XChangeProperty(m_display, m_window, atom("QUOR_OWNER_TIME"), XA_INTEGER, 32, PropModeAppend, nullptr, 0);
         XEvent event;
         XWindowEvent(m_display, m_window, PropertyChangeMask, &event);
@@ -176,8 +241,45 @@ private:
         }
     }
 
+    // A transfer served alone that has not ended.
+    bool busyAlone() const
+    {
+        return std::any_of(m_transfers.cbegin(), m_transfers.cend(),
+                           [](const std::unique_ptr<Transfer>& transfer) { return transfer->alone && !transfer->finished; });
+    }
+
+    void serveWaiting()
+    {
+        while (!m_waiting.isEmpty() && !busyAlone()) {
+            serve(m_waiting.takeFirst());
+        }
+    }
+
+    // An atom the server has never made, so that it names nothing.
+    static constexpr Atom unknownAtom = 0x1ffffff0;
+
+    QList<unsigned long> targetList()
+    {
+        QList<unsigned long> atoms{m_targets, m_timestamp};
+        for (const Offer& offer : std::as_const(m_offers)) {
+            atoms.append(atom(offer.name.constData()));
+        }
+        if (unknownTarget == "first") {
+            atoms.prepend(unknownAtom);
+        } else if (unknownTarget == "middle") {
+            atoms.insert(atoms.size() / 2, unknownAtom);
+        } else if (unknownTarget == "last") {
+            atoms.append(unknownAtom);
+        }
+        return atoms;
+    }
+
     void serve(const XSelectionRequestEvent& request)
     {
+        if (busyAlone()) {
+            m_waiting.append(request);
+            return;
+        }
         XSelectionEvent notify{};
         notify.type = SelectionNotify;
         notify.display = request.display;
@@ -186,11 +288,9 @@ private:
         notify.target = request.target;
         notify.time = request.time;
         notify.property = request.property == None ? request.target : request.property;
+        bool content = false;
         if (request.target == m_targets) {
-            QList<unsigned long> atoms{m_targets, m_timestamp};
-            for (const Offer& offer : std::as_const(m_offers)) {
-                atoms.append(atom(offer.name.constData()));
-            }
+            const QList<unsigned long> atoms = targetList();
             XChangeProperty(m_display, request.requestor, notify.property, XA_ATOM, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(atoms.constData()), static_cast<int>(atoms.size()));
         } else if (request.target == m_timestamp) {
@@ -199,9 +299,22 @@ private:
                             reinterpret_cast<const unsigned char*>(&time), 1);
         } else if (!answer(request, notify.property)) {
             notify.property = None;
+        } else {
+            content = true;
+        }
+        const bool grab = content && grabBeforeNotifyMs > 0;
+        if (grab) {
+            // The reader learns of the answer only while the server serves no one else.
+            XGrabServer(m_display);
+            XSync(m_display, False);
         }
         XSendEvent(m_display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&notify));
         XFlush(m_display);
+        if (grab) {
+            QThread::msleep(static_cast<unsigned long>(grabBeforeNotifyMs));
+            XUngrabServer(m_display);
+            XFlush(m_display);
+        }
     }
 
     bool answer(const XSelectionRequestEvent& request, Atom property)
@@ -219,6 +332,19 @@ private:
         requests[QString::fromLatin1(target)] += 1;
         emitLine(QJsonObject{{QStringLiteral("event"), QStringLiteral("serving")}, {QStringLiteral("target"), QString::fromLatin1(target)}});
         hold();
+        if (answerAs == "unwritten") {
+            return true;
+        }
+        if (answerAs == "format-32") {
+            const QList<unsigned long> numbers{1, 2, 3};
+            XChangeProperty(m_display, request.requestor, property, XA_INTEGER, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(numbers.constData()), static_cast<int>(numbers.size()));
+            return true;
+        }
+        if (offer->pieces) {
+            startPieces(request, property, *offer->pieces);
+            return true;
+        }
         const std::optional<QByteArray> data = offer->make();
         if (!data) {
             return false;
@@ -235,7 +361,10 @@ private:
                 earlier->finished = true;
             }
         }
-        Transfer transfer{request.requestor, property, type, *data, 0, chunk, chunkDelayMs, stallAfter};
+        const QByteArray whole = *data;
+        Transfer transfer{request.requestor, property, type, 8, whole.size(),
+                          [whole](qsizetype offset, qsizetype size) { return whole.mid(offset, size); },
+                          0, chunk, chunkDelayMs, stallAfter};
         m_transfers.push_back(std::make_unique<Transfer>(std::move(transfer)));
         // A reader's window that is gone ends its transfers: the server may give its id to the next
         // reader's window, which must not get the rest of this answer.
@@ -244,6 +373,20 @@ private:
         XChangeProperty(m_display, request.requestor, property, m_incr, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&size), 1);
         return true;
+    }
+
+    void startPieces(const XSelectionRequestEvent& request, Atom property, const Pieces& pieces)
+    {
+        const int format = pieces.format;
+        const Atom type = format == 8 ? request.target : XA_INTEGER;
+        Transfer transfer{request.requestor, property, type, format, pieces.bytes,
+                          [format](qsizetype offset, qsizetype size) { return bigPiece(format, offset, size); },
+                          0, chunk, 0, std::nullopt, true};
+        m_transfers.push_back(std::make_unique<Transfer>(std::move(transfer)));
+        XSelectInput(m_display, request.requestor, PropertyChangeMask);
+        const unsigned long announced = static_cast<unsigned long>(pieces.announceWhole ? pieces.bytes : chunk);
+        XChangeProperty(m_display, request.requestor, property, m_incr, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&announced), 1);
     }
 
     void continueTransfer(Window window, Atom property)
@@ -265,7 +408,7 @@ private:
     void endTransfersTo(Window window)
     {
         for (const std::unique_ptr<Transfer>& transfer : m_transfers) {
-            if (transfer->requestor == window) {
+            if (transfer->requestor == window && !transfer->alone) {
                 transfer->finished = true;
             }
         }
@@ -281,13 +424,18 @@ private:
         if (transfer.finished) {
             return;
         }
-        const qsizetype size = std::min(transfer.chunk, transfer.data.size() - transfer.sent);
-        XChangeProperty(m_display, transfer.requestor, transfer.property, transfer.type, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(transfer.data.constData() + transfer.sent),
-                        static_cast<int>(size));
+        const qsizetype size = std::min(transfer.chunk, transfer.size - transfer.sent);
+        const QByteArray piece = size > 0 ? transfer.piece(transfer.sent, size) : QByteArray();
+        XChangeProperty(m_display, transfer.requestor, transfer.property, transfer.type, transfer.format, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(piece.constData()),
+                        static_cast<int>(size / (transfer.format / 8)));
         transfer.sent += size;
         transfer.finished = size == 0;
         XFlush(m_display);
+        if (transfer.finished) {
+            transfer.piece = {};
+            serveWaiting();
+        }
     }
 
     Display* m_display;
@@ -300,6 +448,8 @@ private:
     Time m_claimTime = CurrentTime;
     QList<Offer> m_offers;
     std::vector<std::unique_ptr<Transfer>> m_transfers;
+    // Requests that came while a transfer was served alone.
+    QList<XSelectionRequestEvent> m_waiting;
 };
 
 QList<Offer> pictureOffers(const QImage& picture)
@@ -367,6 +517,18 @@ void handleCommand(Owner& owner, QTimer& reclaiming, const QByteArray& line)
         }
         const QByteArray big = quorBigContent(parts.value(1).toLongLong());
         reply.insert(QStringLiteral("owns"), owner.offer({{"application/x-quor-big", [big] { return big; }}}));
+    } else if (command == "offer-pieces") {
+        owner.chunk = parts.value(3).toLongLong();
+        owner.chunkDelayMs = 0;
+        owner.stallAfter.reset();
+        const Pieces pieces{parts.value(1).toInt(), parts.value(2).toLongLong(), parts.value(4) == "whole"};
+        reply.insert(QStringLiteral("owns"), owner.offer({{"application/x-quor-big", {}, pieces}}));
+    } else if (command == "answer-as") {
+        owner.answerAs = parts.value(1);
+    } else if (command == "unknown-target") {
+        owner.unknownTarget = parts.value(1);
+    } else if (command == "grab-before-notify") {
+        owner.grabBeforeNotifyMs = parts.value(1).toInt();
     } else if (command == "before-answer") {
         owner.holdKind = parts.value(1);
         owner.holdMs = parts.value(2).toInt();

@@ -6,6 +6,7 @@
 
 #include "QuorPlatform/Pasteboard/QuorClipboard.h"
 #include "QuorPlatform/Pasteboard/QuorClipboardContent.h"
+#include "QuorPlatform/Selection/QuorSelectionTransfer.h"
 #include "QuorPlatform/Workspace/QuorX11Workspace.h"
 #include "QuorZubCore/Services/SelectionWatcher/SelectionWatcherService.h"
 
@@ -262,71 +263,134 @@ private slots:
 
     // Silence counts only while the owner does nothing: an owner still sending, or at work on its
     // answer, is waited for. One that stops or waits for nothing in particular, one that offers more
-    // than a read may bring or still trickles at the whole read's bound, and one that a new owner
-    // takes over each time it is read, are left with what they hold, and the refusal says which.
-    // Whatever ended the read, the next Replace goes on as if it had never been.
+    // than a read may bring (counted as held in memory, whatever the size of its items) or still
+    // trickles at the whole read's bound, one that a new owner takes over each time it is read, and
+    // one that offers nothing in a form that can be read, are left with what they hold, and the
+    // refusal says which; a transfer no longer kept is still taken to its end, so that its owner
+    // serves the next reader. What cannot be read is left out of the rest. Whatever ended the read,
+    // the next Replace goes on as if it had never been.
     void eachOwnerIsReadWholeOrRefusedForItsCause_data()
     {
-        QTest::addColumn<QByteArray>("beforeAnswer");
         QTest::addColumn<QByteArray>("offer");
-        QTest::addColumn<int>("reclaimEveryMs");
-        QTest::addColumn<qsizetype>("size");
+        // Commands to the owner after the offer.
+        QTest::addColumn<QByteArrayList>("setup");
         QTest::addColumn<int>("expected");
+        // When pasted: the format read back afterwards, and its bytes.
+        QTest::addColumn<QString>("keptFormat");
+        QTest::addColumn<QByteArray>("kept");
+        // When refused: whether another client then reads the owner's whole content.
+        QTest::addColumn<bool>("servesTheNextReader");
         const int pasted = static_cast<int>(SelectionReplaceOutcome::pasted);
         const int unreadable = static_cast<int>(SelectionReplaceOutcome::clipboardUnreadable);
-        const QByteArray none("none 0");
+        const int tooLarge = static_cast<int>(SelectionReplaceOutcome::clipboardTooLarge);
+        const int noReadableForm = static_cast<int>(SelectionReplaceOutcome::clipboardInNoReadableForm);
+        const QString big = QStringLiteral("application/x-quor-big");
         QTest::newRow("3 MB in 128 KiB chunks, 250 ms apart")
-            << none << QByteArray("offer-big 3000000 131072 250") << 0 << qsizetype(3000000) << pasted;
+            << QByteArray("offer-big 3000000 131072 250") << QByteArrayList() << pasted << big
+            << quorBigContent(3000000) << false;
         QTest::newRow("at work 2.5 s before its first byte")
-            << QByteArray("busy 2500") << QByteArray("offer-big 400000 131072 0") << 0 << qsizetype(400000) << pasted;
+            << QByteArray("offer-big 400000 131072 0") << QByteArrayList{"before-answer busy 2500"} << pasted << big
+            << quorBigContent(400000) << false;
         QTest::newRow("idle 2.5 s before its first byte")
-            << QByteArray("sleep 2500") << QByteArray("offer-big 400000 131072 0") << 0 << qsizetype(0) << unreadable;
-        QTest::newRow("stopping half-way")
-            << none << QByteArray("offer-big 3000000 131072 0 1500000") << 0 << qsizetype(0) << unreadable;
-        QTest::newRow("300 MB") << none << QByteArray("offer-big 300000000 262144 0") << 0 << qsizetype(0)
-                                << static_cast<int>(SelectionReplaceOutcome::clipboardTooLarge);
+            << QByteArray("offer-big 400000 131072 0") << QByteArrayList{"before-answer sleep 2500"} << unreadable
+            << QString() << QByteArray() << false;
+        QTest::newRow("stopping half-way") << QByteArray("offer-big 3000000 131072 0 1500000") << QByteArrayList()
+                                           << unreadable << QString() << QByteArray() << false;
+        QTest::newRow("300 MB") << QByteArray("offer-big 300000000 262144 0") << QByteArrayList() << tooLarge
+                                << QString() << QByteArray() << false;
+        // A simple owner serves nobody else until the transfer under way has ended; a size stated
+        // as one piece is a lower bound too.
+        QTest::newRow("600 MB in format-8 pieces, its size stated")
+            << QByteArray("offer-pieces 8 600000000 1048576 whole") << QByteArrayList() << tooLarge << QString()
+            << QByteArray() << true;
+        QTest::newRow("600 MB in format-8 pieces") << QByteArray("offer-pieces 8 600000000 1048576 piece")
+                                                   << QByteArrayList() << tooLarge << QString() << QByteArray() << true;
+        // Xlib hands format 16 items over as C shorts, format 32 items as C longs.
+        QTest::newRow("600 MB in format-16 pieces") << QByteArray("offer-pieces 16 600000000 1048576 piece")
+                                                    << QByteArrayList() << tooLarge << QString() << QByteArray() << true;
+        QTest::newRow("600 MB in format-32 pieces") << QByteArray("offer-pieces 32 600000000 1048576 piece")
+                                                    << QByteArrayList() << tooLarge << QString() << QByteArray() << true;
+        // Format 32 is no form a clipboard can offer again.
+        QTest::newRow("4 MB in format-32 pieces") << QByteArray("offer-pieces 32 4000000 262144 piece")
+                                                  << QByteArrayList() << noReadableForm << QString() << QByteArray()
+                                                  << true;
         // 61 chunks, 600 ms apart: never silent for long, still sending when the read's 30 s are up.
         QTest::newRow("a steady trickle past the whole read's bound")
-            << none << QByteArray("offer-big 4000000 65536 600") << 0 << qsizetype(0)
-            << static_cast<int>(SelectionReplaceOutcome::clipboardTooSlow);
-        QTest::newRow("a new owner every second") << none << QByteArray("offer-big 2000000 65536 200") << 1000
-                                                  << qsizetype(0)
-                                                  << static_cast<int>(SelectionReplaceOutcome::clipboardChanging);
+            << QByteArray("offer-big 4000000 65536 600") << QByteArrayList() << static_cast<int>(SelectionReplaceOutcome::clipboardTooSlow)
+            << QString() << QByteArray() << false;
+        QTest::newRow("a new owner every second")
+            << QByteArray("offer-big 2000000 65536 200") << QByteArrayList{"reclaim-every 1000"}
+            << static_cast<int>(SelectionReplaceOutcome::clipboardChanging) << QString() << QByteArray() << false;
+        const QString text = QStringLiteral("the user's text");
+        const QByteArray texts = "offer-texts " + text.toUtf8().toBase64();
+        for (const char* place : {"first", "middle", "last"}) {
+            QTest::addRow("text, and a target that names nothing %s", place)
+                << texts << QByteArrayList{QByteArray("unknown-target ") + place} << pasted
+                << QStringLiteral("UTF8_STRING") << text.toUtf8() << false;
+        }
+        QTest::newRow("every answer in format 32") << texts << QByteArrayList{"answer-as format-32"} << noReadableForm
+                                                   << QString() << QByteArray() << false;
+        QTest::newRow("every answer naming a property never written")
+            << texts << QByteArrayList{"answer-as unwritten"} << noReadableForm << QString() << QByteArray() << false;
     }
 
     void eachOwnerIsReadWholeOrRefusedForItsCause()
     {
-        QFETCH(QByteArray, beforeAnswer);
         QFETCH(QByteArray, offer);
-        QFETCH(int, reclaimEveryMs);
-        QFETCH(qsizetype, size);
+        QFETCH(QByteArrayList, setup);
         QFETCH(int, expected);
+        QFETCH(QString, keptFormat);
+        QFETCH(QByteArray, kept);
+        QFETCH(bool, servesTheNextReader);
         ownedBy(*m_owner, offer);
-        m_owner->command("before-answer " + beforeAnswer);
-        m_owner->command("reclaim-every " + QByteArray::number(reclaimEveryMs));
-        const auto reset = qScopeGuard([this] {
-            m_owner->command("reclaim-every 0", 3 * quorPatience);
-            m_owner->command("before-answer none 0", 3 * quorPatience);
-        });
+        for (const QByteArray& command : std::as_const(setup)) {
+            m_owner->command(command);
+        }
+        const auto reset = qScopeGuard([this] { resetOwner(); });
         activate(*m_target);
         const SelectionReplaceOutcome replaced = quorAwait(m_watcher->replaceSelection(QStringLiteral("NEW")), replaceBound);
         // The user's clipboard comes back at the end of the wait for the target's fetch.
         QUOR_TRY_VERIFY(!m_watcher->isReplacing());
         QCOMPARE(selectionReplaceOutcomeName(replaced),
                  selectionReplaceOutcomeName(static_cast<SelectionReplaceOutcome>(expected)));
-        m_owner->command("reclaim-every 0");
-        m_owner->command("before-answer none 0");
+        resetOwner();
         if (replaced != SelectionReplaceOutcome::pasted) {
             QCOMPARE(keys(*m_target), QJsonArray());
             QVERIFY(m_owner->command("owns", 3 * quorPatience).value(QStringLiteral("owns")).toBool());
+            if (servesTheNextReader) {
+                const QList<QByteArray> parts = offer.split(' ');
+                const int format = parts.value(1).toInt();
+                const QJsonObject read = readWhole(QStringLiteral("application/x-quor-big"));
+                QCOMPARE(read.value(QStringLiteral("format")).toInt(), format);
+                QCOMPARE(read.value(QStringLiteral("items")).toInteger(), parts.value(2).toLongLong() / (format / 8));
+                QVERIFY(read.value(QStringLiteral("intact")).toBool());
+            }
             replacesAsIfNothingHadHappened();
             return;
         }
         QCOMPARE(keys(*m_target), QJsonArray{QStringLiteral("ctrl+v")});
-        const std::optional<QByteArray> after = readClipboard(QStringLiteral("application/x-quor-big"));
+        const std::optional<QByteArray> after = readClipboard(keptFormat);
         QVERIFY(after.has_value());
-        QCOMPARE(after->size(), size);
-        QVERIFY(*after == quorBigContent(size));
+        QCOMPARE(after->size(), kept.size());
+        QVERIFY(*after == kept);
+    }
+
+    // Another client holds the whole server from the moment the owner has written its answer until
+    // past the read's bound: the read, which then finds everything in place, is refused all the same
+    // once the server serves it again.
+    void aReadHeldByAServerGrabPastItsBoundIsRefused()
+    {
+        ownedBy(*m_owner, "offer-big 1000 1000 0");
+        m_owner->command("grab-before-notify 1500");
+        const auto reset = qScopeGuard([this] { resetOwner(); });
+        const quor::platform::SelectionLimits limits{1000ms, 500ms, Clipboard::maximumContentBytes,
+                                                     Clipboard::contentUnwatchedSilenceLimit};
+        QFuture<quor::platform::SelectionContentRead> read =
+            quor::platform::SelectionTransfer::readContent(quor::platform::X11Selection::clipboard, limits);
+        QVERIFY(quorWaitFor([&read] { return read.isFinished(); }, 3 * quorPatience));
+        QCOMPARE(quor::platform::SelectionContentRead::describe(read.result().shortfall),
+                 quor::platform::SelectionContentRead::describe(quor::platform::SelectionContentRead::Shortfall::tooLong));
+        QVERIFY(m_owner->command("owns", 3 * quorPatience).value(QStringLiteral("owns")).toBool());
     }
 
     // Another client holds the whole server 150 ms of every 300 (a window manager moving a window in
@@ -443,6 +507,33 @@ private slots:
     }
 
 private:
+    // The owner answers every request at once, as made.
+    void resetOwner()
+    {
+        for (const char* command : {"reclaim-every 0", "before-answer none 0", "answer-as made", "unknown-target none",
+                                    "grab-before-notify 0"}) {
+            m_owner->command(command, 3 * quorPatience);
+        }
+    }
+
+    // What another client reads of `target`, read to its end without keeping it.
+    QJsonObject readWhole(const QString& target)
+    {
+        const auto bound = 4 * quorPatience;
+        QProcess reader;
+        quorEndWithThisProcess(reader);
+        reader.start(QStringLiteral(QUOR_TEST_CLIPBOARD_READER_PATH),
+                     {target, QString::number(std::chrono::milliseconds(bound).count())});
+        if (!quorWaitFor([&reader] { return reader.state() == QProcess::NotRunning; }, bound + quorPatience)) {
+            reader.kill();
+            reader.waitForFinished();
+            return {};
+        }
+        const QByteArray line = reader.readAllStandardOutput().trimmed();
+        qInfo("another reader: %s", line.constData());
+        return QJsonDocument::fromJson(line).object();
+    }
+
     // A Replace over a clipboard that answers at once pastes, and the user's clipboard comes back.
     void replacesAsIfNothingHadHappened()
     {

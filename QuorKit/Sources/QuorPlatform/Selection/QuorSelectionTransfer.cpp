@@ -9,7 +9,9 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -30,15 +32,33 @@ constexpr qsizetype maximumTargetListBytes = 1024 * 1024;
 // How often a silent, watched owner is looked at.
 constexpr milliseconds ownerLookInterval{100};
 
-// Targets that steer the conversation rather than carry content, and resource ids (a pixmap is a
-// number that means nothing once its owner is gone).
+// Targets that steer the conversation rather than carry content.
+bool isProtocolTarget(const QByteArray& name)
+{
+    static const QSet<QByteArray> protocol{
+        "TARGETS", "TIMESTAMP", "MULTIPLE", "SAVE_TARGETS", "DELETE", "INSERT_SELECTION", "INSERT_PROPERTY",
+    };
+    return protocol.contains(name);
+}
+
+// Content that can be kept: not the protocol's own targets, nor resource ids (a pixmap is a number
+// that means nothing once its owner is gone).
 bool isContentTarget(const QByteArray& name)
 {
-    static const QSet<QByteArray> excluded{
-        "TARGETS", "TIMESTAMP", "MULTIPLE", "SAVE_TARGETS", "DELETE", "INSERT_SELECTION", "INSERT_PROPERTY",
-        "PIXMAP", "BITMAP", "DRAWABLE", "COLORMAP",
-    };
-    return !excluded.contains(name);
+    static const QSet<QByteArray> resources{"PIXMAP", "BITMAP", "DRAWABLE", "COLORMAP"};
+    return !isProtocolTarget(name) && !resources.contains(name);
+}
+
+// What one item of a property takes in memory once Xlib hands it over: format 16 items come as C
+// shorts and format 32 items as C longs, whatever their size on the wire; 0 for no valid format.
+qsizetype heldItemSize(int format)
+{
+    switch (format) {
+    case 8: return 1;
+    case 16: return static_cast<qsizetype>(sizeof(short));
+    case 32: return static_cast<qsizetype>(sizeof(long));
+    default: return 0;
+    }
 }
 
 struct Reply {
@@ -48,20 +68,33 @@ struct Reply {
     Shortfall shortfall = Shortfall::none;
     Atom type = None;
     int format = 0;
-    // Format 8 data as it came; format 32 data in `values`.
+    // The data as Xlib hands it over (see heldItemSize): the bytes of format 8 as they came. What
+    // a read holds in memory is this array's size.
     QByteArray bytes;
-    QList<unsigned long> values;
+    qsizetype items = 0;
 
     static Reply stopped(Shortfall why) { return Reply{Outcome::stopped, why}; }
+
+    // Format 32 items as numbers (atoms, sizes); empty for another format.
+    QList<unsigned long> values() const
+    {
+        if (format != 32) {
+            return {};
+        }
+        QList<unsigned long> numbers(items);
+        std::memcpy(numbers.data(), bytes.constData(), static_cast<std::size_t>(items) * sizeof(unsigned long));
+        return numbers;
+    }
 };
 
 // One requestor window on a private connection, asking one selection's owner for targets in turn
 // until the read's time is up.
 class Conversation {
 public:
-    Conversation(X11Selection selection, SelectionLimits limits, QuorCancellationToken token)
-        : m_connection(X11Connection::open()), m_limits(limits), m_token(std::move(token)),
-          m_end(Clock::now() + limits.total)
+    // `end` is the whole read's end, counted from the call that asked for it: a worker that starts
+    // late does not get longer.
+    Conversation(X11Selection selection, SelectionLimits limits, Clock::time_point end, QuorCancellationToken token)
+        : m_connection(X11Connection::open()), m_limits(limits), m_token(std::move(token)), m_end(end)
     {
         if (!m_connection) {
             return;
@@ -97,6 +130,9 @@ public:
     bool hasOwner() const { return m_owner != None; }
     // Whether the selection still has the owner it had when the conversation began.
     bool ownerUnchanged() const { return XGetSelectionOwner(m_connection->display(), m_selection) == m_owner; }
+    // Whether the read's end has come. A request of ours may have waited on a server that another
+    // client held past it, and answers that came meanwhile are no read within the bound.
+    bool pastEnd() const { return Clock::now() >= m_end; }
 
     Reply convert(Atom target, qsizetype budget)
     {
@@ -122,7 +158,7 @@ public:
         if (header->type == m_connection->atom("INCR")) {
             return receiveIncrementally(budget);
         }
-        if (static_cast<qsizetype>(header->bytesLeft) > budget) {
+        if (header->heldSize() > budget) {
             XDeleteProperty(display, m_window, m_property);
             return Reply::stopped(Shortfall::tooLarge);
         }
@@ -132,7 +168,18 @@ public:
 private:
     struct Header {
         Atom type = None;
+        int format = 0;
+        // On the wire, where a format 32 item takes 4 bytes.
         unsigned long bytesLeft = 0;
+
+        // What the property takes in memory once read.
+        qsizetype heldSize() const
+        {
+            const auto wireItemSize = static_cast<unsigned long>(std::max(format / 8, 1));
+            const auto held = static_cast<unsigned long>(std::max<qsizetype>(heldItemSize(format), 1));
+            return static_cast<qsizetype>(std::min<unsigned long>(bytesLeft / wireItemSize * held,
+                                                                  std::numeric_limits<qsizetype>::max()));
+        }
     };
 
     // The longest silence allowed now: an owner whose process is looked at is silent only while
@@ -181,11 +228,10 @@ private:
     std::optional<Header> readHeader() const
     {
         Header header;
-        int format = 0;
         unsigned long count = 0;
         unsigned char* data = nullptr;
         const int status = XGetWindowProperty(m_connection->display(), m_window, m_property, 0, 0, False,
-                                              AnyPropertyType, &header.type, &format, &count, &header.bytesLeft, &data);
+                                              AnyPropertyType, &header.type, &header.format, &count, &header.bytesLeft, &data);
         if (data != nullptr) {
             XFree(data);
         }
@@ -212,37 +258,37 @@ private:
             }
             return Reply{Reply::Outcome::refused};
         }
-        if (data != nullptr && reply.format == 8) {
-            reply.bytes = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(count));
-        } else if (data != nullptr && reply.format == 32) {
-            // Format 32 data arrives as C longs, whatever the size of long.
-            const auto* values = reinterpret_cast<const unsigned long*>(data);
-            reply.values = QList<unsigned long>(values, values + count);
+        const qsizetype itemSize = heldItemSize(reply.format);
+        if (itemSize == 0) {
+            if (data != nullptr) {
+                XFree(data);
+            }
+            return Reply{Reply::Outcome::refused};
         }
+        reply.items = static_cast<qsizetype>(count);
         if (data != nullptr) {
+            reply.bytes = QByteArray(reinterpret_cast<const char*>(data), reply.items * itemSize);
             XFree(data);
         }
         return reply;
     }
 
     // The owner sends a long answer in chunks: each deletion of our property asks for the next, and
-    // an empty chunk ends it. The INCR property itself states a lower bound of the size.
+    // an empty chunk ends it. The INCR property itself states a lower bound of the size. What the
+    // chunks take in memory is counted against `budget`, whatever their format.
     Reply receiveIncrementally(qsizetype budget)
     {
         Display* display = m_connection->display();
-        const Reply announcement = takeProperty(sizeof(quint32), false);
-        if (!announcement.values.isEmpty() && static_cast<qsizetype>(announcement.values.first()) > budget) {
-            return Reply::stopped(Shortfall::tooLarge);
-        }
+        const QList<unsigned long> announced = takeProperty(sizeof(quint32), false).values();
+        // The transfer starts however it ends: an owner left half-way may serve no one else.
         XDeleteProperty(display, m_window, m_property);
         XFlush(display);
+        if (!announced.isEmpty() && announced.first() > static_cast<unsigned long>(budget)) {
+            return droppingTheRest(Reply::stopped(Shortfall::tooLarge));
+        }
         Reply whole{Reply::Outcome::data};
         for (bool first = true;; first = false) {
-            XEvent event;
-            const Shortfall arrived = waitFor(event, [this](const XEvent& candidate) {
-                return candidate.type == PropertyNotify && candidate.xproperty.window == m_window
-                       && candidate.xproperty.atom == m_property && candidate.xproperty.state == PropertyNewValue;
-            });
+            const Shortfall arrived = awaitChunk();
             if (arrived != Shortfall::none) {
                 return Reply::stopped(arrived);
             }
@@ -250,10 +296,13 @@ private:
             if (!header) {
                 continue;
             }
-            if (whole.bytes.size() + static_cast<qsizetype>(header->bytesLeft) > budget) {
-                return Reply::stopped(Shortfall::tooLarge);
+            if (whole.bytes.size() + header->heldSize() > budget) {
+                whole = {};
+                XDeleteProperty(display, m_window, m_property);
+                XFlush(display);
+                return droppingTheRest(Reply::stopped(Shortfall::tooLarge));
             }
-            const Reply chunk = takeProperty(header->bytesLeft, true);
+            Reply chunk = takeProperty(header->bytesLeft, true);
             XFlush(display);
             if (chunk.outcome != Reply::Outcome::data) {
                 return chunk;
@@ -262,12 +311,47 @@ private:
                 whole.type = chunk.type;
                 whole.format = chunk.format;
             }
-            if (chunk.bytes.isEmpty() && chunk.values.isEmpty()) {
+            if (chunk.items == 0) {
                 return whole;
             }
+            if (chunk.format != whole.format) {
+                // Pieces of another size would be taken apart wrongly.
+                whole = {};
+                return droppingTheRest(Reply{Reply::Outcome::refused});
+            }
             whole.bytes.append(chunk.bytes);
-            whole.values.append(chunk.values);
+            whole.items += chunk.items;
         }
+    }
+
+    // Asks for every further chunk of a transfer that is not kept and drops it unread, so that its
+    // owner gets to the end it waits for and serves the next reader; within the read's bounds. The
+    // next chunk has been asked for. Gives `result` back, or why the read stopped meanwhile when
+    // `result` is no stop of its own.
+    Reply droppingTheRest(Reply result)
+    {
+        Display* display = m_connection->display();
+        for (;;) {
+            const Shortfall arrived = awaitChunk();
+            if (arrived != Shortfall::none) {
+                return result.outcome == Reply::Outcome::stopped ? result : Reply::stopped(arrived);
+            }
+            const std::optional<Header> header = readHeader();
+            XDeleteProperty(display, m_window, m_property);
+            XFlush(display);
+            if (header && header->bytesLeft == 0) {
+                return result;
+            }
+        }
+    }
+
+    Shortfall awaitChunk()
+    {
+        XEvent event;
+        return waitFor(event, [this](const XEvent& candidate) {
+            return candidate.type == PropertyNotify && candidate.xproperty.window == m_window
+                   && candidate.xproperty.atom == m_property && candidate.xproperty.state == PropertyNewValue;
+        });
     }
 
     std::unique_ptr<X11Connection> m_connection;
@@ -296,9 +380,9 @@ QString decodeText(const Reply& reply)
     return reply.type == XA_STRING ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes);
 }
 
-SelectionTextRead readTextNow(X11Selection selection, SelectionLimits limits)
+SelectionTextRead readTextNow(X11Selection selection, SelectionLimits limits, Clock::time_point end)
 {
-    Conversation conversation(selection, limits, {});
+    Conversation conversation(selection, limits, end, {});
     if (!conversation.isOpen() || !conversation.hasOwner()) {
         return {};
     }
@@ -320,47 +404,64 @@ struct Target {
     QByteArray name;
 };
 
-// The content targets the owner lists, in its order, each once. An owner that lists nothing may
-// still give text when asked.
-std::variant<QList<Target>, Shortfall> offeredTargets(Conversation& conversation)
+struct Offer {
+    // The content targets the owner lists that can be read, in its order, each once.
+    QList<Target> targets;
+    // Whether it lists anything beside the protocol's own targets, readable or not (an atom that
+    // names nothing, a pixmap).
+    bool listsContent = false;
+};
+
+// What the owner offers. An owner that lists nothing may still give text when asked.
+std::variant<Offer, Shortfall> offeredTargets(Conversation& conversation)
 {
     X11Connection& connection = conversation.connection();
     const Reply reply = conversation.convert(connection.atom("TARGETS"), maximumTargetListBytes);
     if (reply.outcome == Reply::Outcome::stopped) {
         return reply.shortfall;
     }
-    QList<Target> targets;
-    if (reply.outcome != Reply::Outcome::data || reply.values.isEmpty()) {
+    const QList<unsigned long> values = reply.outcome == Reply::Outcome::data ? reply.values() : QList<unsigned long>();
+    Offer offer;
+    if (values.isEmpty()) {
         for (const QByteArray& name : ClipboardContent::plainTextNames()) {
-            targets.append({connection.atom(name.constData()), name});
+            offer.targets.append({connection.atom(name.constData()), name});
         }
-        return targets;
+        return offer;
     }
     QList<Atom> atoms;
-    for (const unsigned long value : reply.values) {
+    for (const unsigned long value : values) {
         if (value != None && !atoms.contains(value)) {
             atoms.append(value);
         }
     }
+    // An atom that names nothing fails the whole call but leaves its own name alone empty: the
+    // others are named all the same.
     std::vector<char*> names(static_cast<std::size_t>(atoms.size()), nullptr);
-    const bool named = XGetAtomNames(connection.display(), atoms.data(), static_cast<int>(atoms.size()), names.data()) != 0;
+    XGetAtomNames(connection.display(), atoms.data(), static_cast<int>(atoms.size()), names.data());
     for (qsizetype index = 0; index < atoms.size(); ++index) {
         char* name = names[static_cast<std::size_t>(index)];
-        if (named && name != nullptr && isContentTarget(QByteArray(name))) {
-            targets.append({atoms[index], QByteArray(name)});
+        if (name == nullptr) {
+            offer.listsContent = true;
+            continue;
         }
-        if (name != nullptr) {
-            XFree(name);
+        const QByteArray named(name);
+        XFree(name);
+        if (!isProtocolTarget(named)) {
+            offer.listsContent = true;
+        }
+        if (isContentTarget(named)) {
+            offer.targets.append({atoms[index], named});
         }
     }
-    return targets;
+    return offer;
 }
 
 // Reads the owner's content one piece at a time, within one budget of bytes.
 class ContentReader {
 public:
-    ContentReader(Conversation& conversation, QList<Target> targets, qsizetype budget)
-        : m_conversation(conversation), m_targets(std::move(targets)), m_budget(budget)
+    ContentReader(Conversation& conversation, Offer offer, qsizetype budget)
+        : m_conversation(conversation), m_targets(std::move(offer.targets)), m_listsContent(offer.listsContent),
+          m_budget(budget)
     {
     }
 
@@ -370,6 +471,11 @@ public:
             assemble();
         }
         m_result.content.formats = m_formats;
+        // Nothing of what was offered came in a form that can be kept: put back, it would be an
+        // empty clipboard in place of the user's.
+        if (m_result.isComplete() && m_formats.isEmpty() && m_listsContent) {
+            m_result.shortfall = Shortfall::noReadableFormat;
+        }
         return m_result;
     }
 
@@ -381,7 +487,8 @@ private:
         return found == m_targets.cend() ? nullptr : &*found;
     }
 
-    // The bytes of one target in format 8; nothing when refused; false when the read has stopped.
+    // The bytes of one target in format 8; nothing when refused or in another format (a toolkit
+    // offers no other); false when the read has stopped.
     bool take(const Target& target, std::optional<Reply>& taken)
     {
         Reply reply = m_conversation.convert(target.atom, m_budget);
@@ -498,6 +605,7 @@ private:
 
     Conversation& m_conversation;
     QList<Target> m_targets;
+    bool m_listsContent = false;
     qsizetype m_budget;
     std::optional<QString> m_text;
     // Targets already read whole.
@@ -506,24 +614,28 @@ private:
     SelectionContentRead m_result;
 };
 
-SelectionContentRead readContentNow(X11Selection selection, SelectionLimits limits, QuorCancellationToken token)
+SelectionContentRead readContentNow(X11Selection selection, SelectionLimits limits, Clock::time_point end,
+                                    QuorCancellationToken token)
 {
-    Conversation conversation(selection, limits, std::move(token));
+    Conversation conversation(selection, limits, end, std::move(token));
     if (!conversation.isOpen()) {
         return {{}, Shortfall::noDisplay};
     }
     if (!conversation.hasOwner()) {
         return {};
     }
-    auto targets = offeredTargets(conversation);
-    if (const auto* stop = std::get_if<Shortfall>(&targets)) {
+    auto offer = offeredTargets(conversation);
+    if (const auto* stop = std::get_if<Shortfall>(&offer)) {
         return {{}, *stop};
     }
-    SelectionContentRead read =
-        ContentReader(conversation, std::get<QList<Target>>(std::move(targets)), limits.maximumBytes).read();
+    SelectionContentRead read = ContentReader(conversation, std::get<Offer>(std::move(offer)), limits.maximumBytes).read();
     // Gathered from one owner: had it changed on the way, part would be another's.
     if (read.isComplete() && limits.unwatchedIdle && !conversation.ownerUnchanged()) {
         read.shortfall = Shortfall::ownerChanged;
+    }
+    // Last, after every request that may have waited on the server.
+    if (read.isComplete() && conversation.pastEnd()) {
+        read.shortfall = Shortfall::tooLong;
     }
     return read;
 }
@@ -540,6 +652,7 @@ QString SelectionContentRead::describe(Shortfall shortfall)
     case Shortfall::ownerChanged: return QStringLiteral("it changed while it was read");
     case Shortfall::calledOff: return QStringLiteral("the read was called off");
     case Shortfall::noDisplay: return QStringLiteral("the display could not be reached");
+    case Shortfall::noReadableFormat: return QStringLiteral("its owner offered it in no format that could be read");
     }
     return {};
 }
@@ -548,12 +661,14 @@ namespace SelectionTransfer {
 
 QFuture<SelectionTextRead> readText(X11Selection selection, SelectionLimits limits)
 {
-    return QtConcurrent::run([selection, limits] { return readTextNow(selection, limits); });
+    const Clock::time_point end = Clock::now() + limits.total;
+    return QtConcurrent::run([selection, limits, end] { return readTextNow(selection, limits, end); });
 }
 
 QFuture<SelectionContentRead> readContent(X11Selection selection, SelectionLimits limits, QuorCancellationToken token)
 {
-    return QtConcurrent::run([selection, limits, token] { return readContentNow(selection, limits, token); });
+    const Clock::time_point end = Clock::now() + limits.total;
+    return QtConcurrent::run([selection, limits, end, token] { return readContentNow(selection, limits, end, token); });
 }
 
 } // namespace SelectionTransfer

@@ -20,6 +20,7 @@ struct SelectionLimits {
     std::chrono::milliseconds idle{1000};
     // Longest time for the whole read.
     std::chrono::milliseconds total{5000};
+    // Counted as held in memory, whatever the format of what the owner sends.
     qsizetype maximumBytes = 16 * 1024 * 1024;
     // With a value the owner is watched. Its process, when this machine runs it, is looked at while
     // it is silent: silence while it works (on a processor, waiting for one or for a disk) is no
@@ -37,8 +38,9 @@ struct SelectionTextRead {
 };
 
 struct SelectionContentRead {
-    // Why a read brought less than the owner offered.
-    enum class Shortfall { none, ownerSilent, tooLong, tooLarge, ownerChanged, calledOff, noDisplay };
+    // Why a read brought less than the owner offered. noReadableFormat: it offered content, and none
+    // of it came in a form that can be kept.
+    enum class Shortfall { none, ownerSilent, tooLong, tooLarge, ownerChanged, calledOff, noDisplay, noReadableFormat };
 
     ClipboardContent content;
     Shortfall shortfall = Shortfall::none;
@@ -60,7 +62,9 @@ namespace SelectionTransfer {
 QFuture<SelectionTextRead> readText(X11Selection selection, SelectionLimits limits);
 // Every format the owner offers, for putting the same content back later, each piece read once:
 // one text for all the text encodings, one PNG (decoded here) for all the image encodings a
-// writer can make again, the bytes of every other format. A cancelled `token` ends the read.
+// writer can make again, the bytes of every other format. A format that cannot be read is left
+// out. A cancelled `token` ends the read. A transfer it stops keeping is still taken to its end
+// and dropped, so that its owner serves the next reader.
 QFuture<SelectionContentRead> readContent(X11Selection selection, SelectionLimits limits,
                                           QuorCancellationToken token = {});
 

@@ -160,6 +160,7 @@ QString selectionReplaceOutcomeName(SelectionReplaceOutcome outcome)
     case SelectionReplaceOutcome::clipboardTooLarge: return QStringLiteral("clipboardTooLarge");
     case SelectionReplaceOutcome::clipboardTooSlow: return QStringLiteral("clipboardTooSlow");
     case SelectionReplaceOutcome::clipboardChanging: return QStringLiteral("clipboardChanging");
+    case SelectionReplaceOutcome::clipboardInNoReadableForm: return QStringLiteral("clipboardInNoReadableForm");
     case SelectionReplaceOutcome::anotherUnderWay: return QStringLiteral("anotherUnderWay");
     case SelectionReplaceOutcome::failed: return QStringLiteral("failed");
     case SelectionReplaceOutcome::oldClipboardPasted: return QStringLiteral("oldClipboardPasted");

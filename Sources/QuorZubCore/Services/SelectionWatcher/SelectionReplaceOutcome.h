@@ -33,13 +33,15 @@ enum class SelectionReplaceOutcome {
     // the target pasted (maybe from that program) is not known.
     takenOver,
     // The user's clipboard could not be read whole, so it could not have been put back: nothing was
-    // sent, and it stays with its owner. The four say why: its owner stopped answering; it is larger
+    // sent, and it stays with its owner. The five say why: its owner stopped answering; it is larger
     // than one read may bring; its owner was still handing it over when the whole read's bound ran
-    // out; it changed while it was read, each time it was read again.
+    // out; it changed while it was read, each time it was read again; its owner offers it in no form
+    // that can be read.
     clipboardUnreadable,
     clipboardTooLarge,
     clipboardTooSlow,
     clipboardChanging,
+    clipboardInNoReadableForm,
     // Another replacement or a copy of a selection was still at work with the clipboard: nothing was
     // sent, and the clipboard was not touched.
     anotherUnderWay,

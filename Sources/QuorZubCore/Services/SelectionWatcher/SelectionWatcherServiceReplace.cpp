@@ -95,6 +95,7 @@ SelectionReplaceOutcome SelectionWatcherService::unreadableOutcome(quor::platfor
     case Shortfall::tooLarge: return SelectionReplaceOutcome::clipboardTooLarge;
     case Shortfall::tooLong: return SelectionReplaceOutcome::clipboardTooSlow;
     case Shortfall::ownerChanged: return SelectionReplaceOutcome::clipboardChanging;
+    case Shortfall::noReadableFormat: return SelectionReplaceOutcome::clipboardInNoReadableForm;
     case Shortfall::calledOff: return SelectionReplaceOutcome::calledOff;
     case Shortfall::noDisplay: return SelectionReplaceOutcome::unavailable;
     case Shortfall::none:
