@@ -302,7 +302,7 @@ private:
                 XFlush(display);
                 return droppingTheRest(Reply::stopped(Shortfall::tooLarge));
             }
-            Reply chunk = takeProperty(header->bytesLeft, true);
+            const Reply chunk = takeProperty(header->bytesLeft, true);
             XFlush(display);
             if (chunk.outcome != Reply::Outcome::data) {
                 return chunk;
