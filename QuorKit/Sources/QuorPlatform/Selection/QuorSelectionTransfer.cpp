@@ -31,6 +31,12 @@ constexpr const char* transferProperty = "QUOR_SELECTION_TRANSFER";
 constexpr qsizetype maximumTargetListBytes = 1024 * 1024;
 // How often a silent, watched owner is looked at.
 constexpr milliseconds ownerLookInterval{100};
+// A property is read in slices of this many 32-bit units (1 MiB).
+constexpr long propertySliceUnits = 256 * 1024;
+
+struct XFreeDeleter {
+    void operator()(unsigned char* data) const { XFree(data); }
+};
 
 // Targets that steer the conversation rather than carry content.
 bool isProtocolTarget(const QByteArray& name)
@@ -78,7 +84,7 @@ struct Reply {
     // Format 32 items as numbers (atoms, sizes); empty for another format.
     QList<unsigned long> values() const
     {
-        if (format != 32) {
+        if (format != 32 || items == 0) {
             return {};
         }
         QList<unsigned long> numbers(items);
@@ -241,36 +247,47 @@ private:
         return header;
     }
 
-    // Reads the whole property (of `bytes` bytes), deleting it when asked: a deletion tells an
-    // incremental owner to send its next chunk.
+    // Reads the whole property (of `bytes` bytes on the wire) into one array made to its size, a
+    // slice at a time so that only one slice is ever held twice, and deletes it at its end when
+    // asked: a deletion tells an incremental owner to send its next chunk.
     Reply takeProperty(unsigned long bytes, bool remove)
     {
         Reply reply{Reply::Outcome::data};
-        unsigned long count = 0;
-        unsigned long remaining = 0;
-        unsigned char* data = nullptr;
         const long units = static_cast<long>((bytes + 3) / 4);
-        const int status = XGetWindowProperty(m_connection->display(), m_window, m_property, 0, units,
-                                              remove ? True : False, AnyPropertyType, &reply.type, &reply.format, &count, &remaining, &data);
-        if (status != Success || reply.type == None) {
-            if (data != nullptr) {
-                XFree(data);
+        for (long offset = 0;;) {
+            const long length = std::min(units - offset, propertySliceUnits);
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0;
+            unsigned long remaining = 0;
+            unsigned char* raw = nullptr;
+            const int status = XGetWindowProperty(m_connection->display(), m_window, m_property, offset, length,
+                                                  remove ? True : False, AnyPropertyType, &type, &format, &count,
+                                                  &remaining, &raw);
+            const std::unique_ptr<unsigned char, XFreeDeleter> data(raw);
+            const qsizetype itemSize = heldItemSize(format);
+            const bool first = offset == 0;
+            // A property that changes between two slices is no one answer.
+            if (status != Success || type == None || itemSize == 0
+                || (!first && (type != reply.type || format != reply.format))) {
+                return Reply{Reply::Outcome::refused};
             }
-            return Reply{Reply::Outcome::refused};
-        }
-        const qsizetype itemSize = heldItemSize(reply.format);
-        if (itemSize == 0) {
-            if (data != nullptr) {
-                XFree(data);
+            if (first) {
+                reply.type = type;
+                reply.format = format;
+                const unsigned long wireBytes = std::min(count * static_cast<unsigned long>(format / 8) + remaining,
+                                                         static_cast<unsigned long>(units) * 4);
+                reply.bytes.reserve(static_cast<qsizetype>(wireBytes / static_cast<unsigned long>(format / 8)) * itemSize);
             }
-            return Reply{Reply::Outcome::refused};
+            if (data) {
+                reply.bytes.append(reinterpret_cast<const char*>(data.get()), static_cast<qsizetype>(count) * itemSize);
+            }
+            reply.items += static_cast<qsizetype>(count);
+            offset += length;
+            if (remaining == 0 || offset >= units) {
+                return reply;
+            }
         }
-        reply.items = static_cast<qsizetype>(count);
-        if (data != nullptr) {
-            reply.bytes = QByteArray(reinterpret_cast<const char*>(data), reply.items * itemSize);
-            XFree(data);
-        }
-        return reply;
     }
 
     // The owner sends a long answer in chunks: each deletion of our property asks for the next, and
@@ -319,8 +336,20 @@ private:
                 whole = {};
                 return droppingTheRest(Reply{Reply::Outcome::refused});
             }
+            makeRoom(whole.bytes, chunk.bytes.size(), budget);
             whole.bytes.append(chunk.bytes);
             whole.items += chunk.items;
+        }
+    }
+
+    // Grows `bytes` to hold `more`, within `budget`, in place where it can: an append that runs out
+    // of room copies everything into a new array, holding twice the size while it copies, where
+    // growing the allocation itself moves no bytes.
+    static void makeRoom(QByteArray& bytes, qsizetype more, qsizetype budget)
+    {
+        const qsizetype needed = bytes.size() + more;
+        if (needed > bytes.capacity()) {
+            bytes.reserve(std::min(std::max(needed, 2 * bytes.capacity()), std::max(needed, budget)));
         }
     }
 
