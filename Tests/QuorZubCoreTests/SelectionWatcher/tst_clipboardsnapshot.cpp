@@ -300,8 +300,8 @@ private slots:
                                 << QString() << QByteArray() << false;
         // A simple owner serves nobody else until the transfer under way has ended; a size stated
         // as one piece is a lower bound too.
-        QTest::newRow("600 MB in format-8 pieces, its size stated")
-            << QByteArray("offer-pieces 8 600000000 1048576 whole") << QByteArrayList() << tooLarge << QString()
+        QTest::newRow("300 MB in format-8 pieces, its size stated")
+            << QByteArray("offer-pieces 8 300000000 1048576 whole") << QByteArrayList() << tooLarge << QString()
             << QByteArray() << true;
         QTest::newRow("600 MB in format-8 pieces") << QByteArray("offer-pieces 8 600000000 1048576 piece")
                                                    << QByteArrayList() << tooLarge << QString() << QByteArray() << true;
