@@ -175,19 +175,27 @@ public:
     void reclaim()
     {
         m_window = newWindow();
-        offer(m_offers);
+        claim();
     }
 
-    // Claims the clipboard with these formats, stamped with the server's current time. Transfers
-    // of the earlier offers end, and the requests that waited for one are dropped.
+    // Claims the clipboard with these formats. Transfers served alone end, and the requests that
+    // waited for one are dropped: a test that found one stuck goes on with a free owner.
     bool offer(QList<Offer> offers)
     {
         m_offers = std::move(offers);
         for (const std::unique_ptr<Transfer>& transfer : m_transfers) {
-            transfer->finished = true;
-            transfer->piece = {};
+            if (transfer->alone) {
+                transfer->finished = true;
+                transfer->piece = {};
+            }
         }
         m_waiting.clear();
+        return claim();
+    }
+
+    // Claims the clipboard, stamped with the server's current time.
+    bool claim()
+    {
         XChangeProperty(m_display, m_window, atom("QUOR_OWNER_TIME"), XA_INTEGER, 32, PropModeAppend, nullptr, 0);
         XEvent event;
         XWindowEvent(m_display, m_window, PropertyChangeMask, &event);
