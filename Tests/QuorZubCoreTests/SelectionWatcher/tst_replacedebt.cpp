@@ -10,6 +10,13 @@
 #include <QScopeGuard>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
+// Xlib last: its macros clash with Qt's names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 namespace {
 const QString editorText = QStringLiteral("alpha bravo charlie delta echo");
 
@@ -149,6 +156,43 @@ private slots:
         QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("old content"));
     }
 
+    // Another client has taken the clipboard over, and the toolkit has not heard of it yet: the
+    // clipboard is read from that client, however the toolkit stamps its requests, and a Replace
+    // gives it back afterwards, never an empty one.
+    void aClipboardTheToolkitStillTakesForOursIsReadFromItsOwner()
+    {
+        quor::platform::Clipboard::shared().write({{QStringLiteral("text/plain"), QByteArray("ours")}});
+        Display* display = XOpenDisplay(nullptr);
+        QVERIFY(display != nullptr);
+        const auto closing = qScopeGuard([display] { XCloseDisplay(display); });
+        const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+        const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+        QUOR_TRY_VERIFY(quor::platform::Clipboard::readsLocally());
+        // Claimed later than our claim, as an owner stamps it, which refuses a request stamped before.
+        const unsigned long claimed = serverTime(display, window);
+        XSetSelectionOwner(display, clipboard, window, claimed);
+        XSync(display, False);
+        QCOMPARE(XGetSelectionOwner(display, clipboard), window);
+        std::atomic<bool> stop{false};
+        std::thread serving([&] { serveText(display, window, claimed, QByteArray("the user's words"), stop); });
+        const auto stopping = qScopeGuard([&] {
+            stop = true;
+            serving.join();
+        });
+        // Asked before the event loop has run again: the toolkit still takes the clipboard for ours.
+        QVERIFY(quor::platform::Clipboard::readsLocally());
+        const quor::platform::SelectionContentRead read = quorAwait(quor::platform::Clipboard::shared().content());
+        QVERIFY(read.isComplete());
+        QCOMPARE(read.content.text, QStringLiteral("the user's words"));
+        activate(*m_plain);
+        QCOMPARE(replace(QStringLiteral("NEW")), SelectionReplaceOutcome::pasted);
+        const std::optional<QJsonObject> pasted = m_plain->waitForEvent(QStringLiteral("pasted"), quorPatience);
+        QVERIFY(pasted.has_value());
+        QCOMPARE(pasted->value(QStringLiteral("text")).toString(), QStringLiteral("NEW"));
+        QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(),
+                 QStringLiteral("the user's words"));
+    }
+
     void cleanupTestCase()
     {
         m_watcher.reset();
@@ -159,6 +203,59 @@ private slots:
 
 private:
     void activate(TestEditor& editor) { QVERIFY(editor.activate()); }
+
+    // The server's time now, from a property change on `window`.
+    static unsigned long serverTime(Display* display, Window window)
+    {
+        const Atom property = XInternAtom(display, "QUOR_TEST_TIME", False);
+        XSelectInput(display, window, PropertyChangeMask);
+        XChangeProperty(display, window, property, XA_INTEGER, 32, PropModeAppend, nullptr, 0);
+        XEvent changed;
+        XWindowEvent(display, window, PropertyChangeMask, &changed);
+        return changed.xproperty.time;
+    }
+
+    // Serves `text` as UTF8_STRING from `window`, claimed at `claimed`, until `stop`; a request
+    // stamped before the claim is refused.
+    static void serveText(Display* display, Window window, unsigned long claimed, const QByteArray& text,
+                          const std::atomic<bool>& stop)
+    {
+        const Atom targets = XInternAtom(display, "TARGETS", False);
+        const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+        while (!stop) {
+            while (XPending(display) > 0) {
+                XEvent event;
+                XNextEvent(display, &event);
+                if (event.type != SelectionRequest || event.xselectionrequest.owner != window) {
+                    continue;
+                }
+                const XSelectionRequestEvent& request = event.xselectionrequest;
+                XEvent reply{};
+                reply.xselection.type = SelectionNotify;
+                reply.xselection.requestor = request.requestor;
+                reply.xselection.selection = request.selection;
+                reply.xselection.target = request.target;
+                reply.xselection.time = request.time;
+                reply.xselection.property = request.property;
+                if (request.time != CurrentTime && request.time < claimed) {
+                    reply.xselection.property = None;
+                } else if (request.target == targets) {
+                    const long offered[] = {static_cast<long>(targets), static_cast<long>(utf8)};
+                    XChangeProperty(display, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(offered), 2);
+                } else if (request.target == utf8) {
+                    XChangeProperty(display, request.requestor, request.property, utf8, 8, PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(text.constData()), static_cast<int>(text.size()));
+                } else {
+                    reply.xselection.property = None;
+                }
+                XSendEvent(display, request.requestor, False, NoEventMask, &reply);
+                XFlush(display);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
 
     // A replacement's outcome, once its work with the clipboard is over.
     SelectionReplaceOutcome replace(const QString& text)

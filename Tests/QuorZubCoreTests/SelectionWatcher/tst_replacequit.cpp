@@ -69,8 +69,9 @@ private slots:
         QFETCH(bool, keepingManager);
         std::optional<QuorTestClipboardManager> claimManager;
         if (keepingManager) {
-            // Slow enough that the replacement offered again stands a while before it takes that over.
-            m_reader->command("on-claim keep 400");
+            // During the follow, slow enough that the replacement offered again stands a while before
+            // it takes the clipboard put back over.
+            m_reader->command(duringTheFollow ? "on-claim keep 700" : "on-claim keep 100");
         } else {
             claimManager.emplace(QStringLiteral(QUOR_CLIPBOARD_MANAGER_PATH));
             QVERIFY(claimManager->isReady());

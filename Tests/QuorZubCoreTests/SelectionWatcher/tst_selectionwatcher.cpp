@@ -630,6 +630,9 @@ private slots:
             // It has kept a copy of ours before, as a manager that runs does.
             other.command("on-claim keep 100");
             QCOMPARE(replace(QStringLiteral("NEW")), SelectionReplaceOutcome::pasted);
+            const std::optional<QJsonObject> pasted = m_plain->waitForEvent(QStringLiteral("pasted"), quorPatience);
+            QVERIFY(pasted.has_value());
+            QCOMPARE(pasted->value(QStringLiteral("text")).toString(), QStringLiteral("NEW"));
             QUOR_TRY_COMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(),
                              QStringLiteral("keep me"));
             m_plain->command("set-text " + base64(editorText));

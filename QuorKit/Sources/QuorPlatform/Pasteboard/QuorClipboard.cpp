@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 #include <QMimeData>
@@ -303,7 +304,9 @@ QCoro::Task<SelectionContentRead> Clipboard::content(QuorCancellationToken token
         if (clipboard == nullptr) {
             co_return SelectionContentRead{};
         }
-        if (readsLocally()) {
+        // Our own content is taken as it is; content the toolkit only takes for ours (another client's
+        // since) is read from its owner, like any other.
+        if (co_await isHeldHere()) {
             co_return SelectionContentRead{localContent(*clipboard)};
         }
         const std::chrono::milliseconds left{std::max<qint64>(end.remainingTime(), 0)};
@@ -352,7 +355,7 @@ QCoro::Task<std::optional<QString>> Clipboard::text() const
     if (clipboard == nullptr) {
         co_return std::nullopt;
     }
-    if (readsLocally()) {
+    if (co_await isHeldHere()) {
         const QMimeData* data = clipboard->mimeData(QClipboard::Clipboard);
         if (data == nullptr || !data->hasText()) {
             co_return std::nullopt;
@@ -367,6 +370,29 @@ QCoro::Task<std::optional<QString>> Clipboard::text() const
         throw SelectionTooLargeError(SelectionTooLargeError::Source::clipboard, maximumTextBytes);
     }
     co_return result.outcome == SelectionTextRead::Outcome::text ? std::optional<QString>(result.text) : std::nullopt;
+}
+
+QCoro::Task<bool> Clipboard::isHeldHere()
+{
+    if (!readsLocally()) {
+        co_return false;
+    }
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        co_return true;
+    }
+    const std::optional<unsigned long> ours = ownClient();
+    // Named rather than made inside the co_await, which GCC 12 cannot compile correctly.
+    QFuture<std::optional<unsigned long>> asking = QtConcurrent::run([] {
+        X11Connection* connection = X11Connection::forCurrentThread();
+        if (connection == nullptr) {
+            return std::optional<unsigned long>();
+        }
+        const Window owner = XGetSelectionOwner(connection->display(), connection->atom("CLIPBOARD"));
+        return owner == None ? std::optional<unsigned long>() : std::optional<unsigned long>(connection->resourceBase(owner));
+    });
+    const std::optional<unsigned long> owner = co_await asking;
+    // The toolkit is asked again: it may have heard of a loss meanwhile.
+    co_return ours && owner == ours && readsLocally();
 }
 
 QCoro::Task<> Clipboard::learnServerTime()
@@ -389,6 +415,25 @@ QCoro::Task<> Clipboard::learnServerTime()
     XChangeProperty(connection->display(), connection->root(), property, XA_INTEGER, 32, PropModeAppend, nullptr, 0);
     XSync(connection->display(), False);
     co_await qCoro(&watch.relay, &quor::detail::SignalRelay::fired);
+}
+
+QCoro::Task<bool> Clipboard::writeOverAnother(ClipboardContent content)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        co_await learnServerTime();
+        if (content.isEmpty()) {
+            clear();
+            co_return true;
+        }
+        // The server refuses a claim stamped before the last one, and the toolkit then signals no
+        // change.
+        const qint64 before = m_changeCount;
+        write(content);
+        if (m_changeCount != before && readsLocally()) {
+            co_return true;
+        }
+    }
+    co_return false;
 }
 
 void Clipboard::clear()

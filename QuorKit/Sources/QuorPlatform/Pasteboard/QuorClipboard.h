@@ -52,8 +52,12 @@ public:
     static Clipboard& shared();
 
     // True when the clipboard's content is at hand in this process, without asking another client:
-    // our own content, or any clipboard off X11.
+    // our own content, or any clipboard off X11. The toolkit's word: it goes on taking the
+    // clipboard for ours until it has handled a loss.
     static bool readsLocally();
+    // readsLocally(), and the X server names this process as the clipboard's owner now (asked on a
+    // worker).
+    static QCoro::Task<bool> isHeldHere();
 
     // Grows by one with every change of the clipboard's content, by this process or another.
     qint64 changeCount() const { return m_changeCount; }
@@ -70,6 +74,11 @@ public:
     // no later than that client's would be ignored by it, and it would keep offering a stale list
     // of formats. Finishes once the toolkit has seen the time, or after a short bound.
     QCoro::Task<> learnServerTime();
+
+    // Offers `content` again over the claim of another client: stamped with the server's time learnt
+    // just before, and again should a claim made meanwhile have been later still, a few times at
+    // most. Empty content gives the clipboard up. False when no claim of ours took.
+    QCoro::Task<bool> writeOverAnother(ClipboardContent content);
 
     // Gives the clipboard up: afterwards it is empty.
     void clear();

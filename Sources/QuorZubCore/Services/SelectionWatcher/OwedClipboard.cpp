@@ -161,10 +161,15 @@ QCoro::Task<bool> OwedClipboard::settle(quint64 debt, Ending ending)
         if (!self) {
             co_return false;
         }
-        payBack();
+        const quor::platform::ClipboardContent users = m_usersContent;
+        back = co_await Clipboard::shared().writeOverAnother(users);
+        if (!self) {
+            co_return false;
+        }
+        m_restoreClaim = Clipboard::shared().ownClaimSerial();
+        m_restoreChangeCount = Clipboard::shared().changeCount();
         log(QStringLiteral("Replace: another program took the replacement over as it was; the user's clipboard is put "
                            "back over that copy"));
-        back = true;
     }
     if (!self) {
         co_return false;

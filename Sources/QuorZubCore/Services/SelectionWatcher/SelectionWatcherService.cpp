@@ -473,7 +473,14 @@ QCoro::Task<std::optional<QString>> SelectionWatcherService::captureViaClipboard
         co_return std::nullopt;
     }
     if (copy->restore) {
-        restorePasteboard(pasteboard, snapshot.items);
+        // A program keeping every copy may claim the target's copy meanwhile: ours comes later. Named
+        // rather than made inside the co_await, which GCC 12 cannot compile correctly.
+        const quor::platform::ClipboardContent users =
+            snapshot.items.isEmpty() ? quor::platform::ClipboardContent() : snapshot.items.first().content;
+        co_await pasteboard.writeOverAnother(users);
+        if (!self) {
+            co_return std::nullopt;
+        }
     }
     resumeLateCopyGuard(true);
     finishClipboardWork();

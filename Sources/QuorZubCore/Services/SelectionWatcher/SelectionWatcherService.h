@@ -304,6 +304,8 @@ private:
     // other program copied after it and offers something else (that copy stays, and the user's
     // clipboard does not go back over it); nothing where it cannot be told.
     QCoro::Task<std::optional<LandedCopy>> attributeLandedCopy(LandedCopy copy, quint64 ownersBefore);
+    // The clipboard's text now, as a copy that landed.
+    static QCoro::Task<std::optional<LandedCopy>> readLandedCopy();
     // Whether the claims in `owners` after the first are all by that client or by programs known to
     // keep a copy of every claim (asked of the worker: which client and process each is).
     QCoro::Task<bool> onlyKeepersAfterTheFirst(QList<quor::platform::Clipboard::OwnerClaim> owners);

@@ -70,7 +70,14 @@ QCoro::Task<std::optional<SelectionWatcherService::LandedCopy>> SelectionWatcher
 {
     QPointer<SelectionWatcherService> self(this);
     Clipboard& pasteboard = Clipboard::shared();
-    // Every claim until now has been heard.
+    // Read at once, before a program copying a moment later can take the clipboard over; whose it is
+    // is told afterwards.
+    const std::optional<LandedCopy> read = co_await readLandedCopy();
+    if (!self) {
+        co_return std::nullopt;
+    }
+    // Every claim until after the read has been heard, and the user's clipboard, put back now, is
+    // stamped later than all of them.
     co_await pasteboard.learnServerTime();
     if (!self) {
         co_return std::nullopt;
@@ -80,39 +87,32 @@ QCoro::Task<std::optional<SelectionWatcherService::LandedCopy>> SelectionWatcher
     if (owners.isEmpty()) {
         // Whose it was is not in the log: the owner now decides, as it may.
         const bool isTheCopy = co_await changeIsTheCopy(target);
-        if (!self || !isTheCopy) {
-            co_return std::nullopt;
-        }
-    } else {
-        QFuture<PasteFacts::Owner> asking = QtConcurrent::run(&m_windowQueries, [target, first = owners.first().window] {
-            return PasteFacts::ownerOf(first, {PasteFacts::targetOf(target.windows, target.intoThisApplication)});
-        });
-        const PasteFacts::Owner first = co_await asking;
-        if (!self) {
-            co_return std::nullopt;
-        }
-        if (first == PasteFacts::Owner::another) {
-            log(QStringLiteral("Another program copied first while the selection's copy was awaited; its copy stays "
-                               "and is not taken for the selection"));
-            co_return std::nullopt;
-        }
+        co_return self && isTheCopy ? read : std::nullopt;
     }
-    LandedCopy copy;
-    try {
-        copy.text = co_await pasteboard.text();
-    } catch (const SelectionTooLargeError&) {
-        copy.tooLarge = true;
-    }
+    QFuture<PasteFacts::Owner> asking = QtConcurrent::run(&m_windowQueries, [target, first = owners.first().window] {
+        return PasteFacts::ownerOf(first, {PasteFacts::targetOf(target.windows, target.intoThisApplication)});
+    });
+    const PasteFacts::Owner first = co_await asking;
     if (!self) {
         co_return std::nullopt;
     }
-    // Whose was read: every claim until after the read has been heard, and the user's clipboard,
-    // put back now, is stamped later than all of them.
-    co_await pasteboard.learnServerTime();
-    if (!self || owners.isEmpty()) {
-        co_return self ? std::optional<LandedCopy>(copy) : std::nullopt;
+    if (first == PasteFacts::Owner::another) {
+        log(QStringLiteral("Another program copied first while the selection's copy was awaited; its copy stays "
+                           "and is not taken for the selection"));
+        co_return std::nullopt;
     }
-    co_return co_await attributeLandedCopy(std::move(copy), ownersBefore);
+    co_return co_await attributeLandedCopy(*read, ownersBefore);
+}
+
+QCoro::Task<std::optional<SelectionWatcherService::LandedCopy>> SelectionWatcherService::readLandedCopy()
+{
+    LandedCopy copy;
+    try {
+        copy.text = co_await Clipboard::shared().text();
+    } catch (const SelectionTooLargeError&) {
+        copy.tooLarge = true;
+    }
+    co_return copy;
 }
 
 QCoro::Task<std::optional<SelectionWatcherService::LandedCopy>> SelectionWatcherService::attributeLandedCopy(

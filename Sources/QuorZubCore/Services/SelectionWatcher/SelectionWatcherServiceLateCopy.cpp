@@ -88,8 +88,9 @@ QCoro::Task<> SelectionWatcherService::guardLateCopies(QPointer<SelectionWatcher
             }
             guard->undoing = true;
             // Our claim must be stamped later than the late copier's.
-            co_await pasteboard.learnServerTime();
-            restorePasteboard(pasteboard, guard->snapshot);
+            const quor::platform::ClipboardContent users =
+                guard->snapshot.isEmpty() ? quor::platform::ClipboardContent() : guard->snapshot.first().content;
+            co_await pasteboard.writeOverAnother(users);
             guard->baseline = pasteboard.changeCount();
             guard->undoing = false;
             guard->landed = false;
