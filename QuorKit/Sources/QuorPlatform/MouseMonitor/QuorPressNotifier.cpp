@@ -1,5 +1,6 @@
 #include "QuorPlatform/MouseMonitor/QuorPressNotifier.h"
 
+#include "QuorPlatform/MouseMonitor/QuorRawPresses.h"
 #include "QuorPlatform/X11/QuorX11Connection.h"
 
 #include <QSocketNotifier>
@@ -72,18 +73,8 @@ quint64 PressNotifier::presses()
 
 void PressNotifier::select(bool watching)
 {
-    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-    if (watching) {
-        XISetMask(bits, XI_RawButtonPress);
-        XISetMask(bits, XI_RawKeyPress);
-    }
-    XIEventMask mask;
-    mask.deviceid = XIAllMasterDevices;
-    mask.mask_len = sizeof bits;
-    mask.mask = bits;
-    Display* display = m_connection->display();
-    XISelectEvents(display, m_connection->root(), &mask, 1);
-    XFlush(display);
+    RawPresses::select(*m_connection, watching);
+    XFlush(m_connection->display());
 }
 
 void PressNotifier::drain()
@@ -96,19 +87,9 @@ void PressNotifier::drain()
     while (XEventsQueued(display, QueuedAfterReading) > 0) {
         XEvent event;
         XNextEvent(display, &event);
-        XGenericEventCookie* cookie = &event.xcookie;
-        if (cookie->type != GenericEvent || cookie->extension != m_xiOpcode || !XGetEventData(display, cookie)) {
-            continue;
-        }
-        const bool counts = m_watching
-                            && (cookie->evtype == XI_RawKeyPress
-                                || (cookie->evtype == XI_RawButtonPress
-                                    && (static_cast<const XIRawEvent*>(cookie->data)->detail < 4
-                                        || static_cast<const XIRawEvent*>(cookie->data)->detail > 7)));
-        if (counts) {
+        if (RawPresses::isPress(*m_connection, m_xiOpcode, event) && m_watching) {
             ++m_presses;
         }
-        XFreeEventData(display, cookie);
     }
 }
 

@@ -1,0 +1,41 @@
+#include "QuorPlatform/MouseMonitor/QuorRawPresses.h"
+
+#include "QuorPlatform/X11/QuorX11Connection.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+
+namespace quor::platform::RawPresses {
+
+void select(X11Connection& connection, bool watching)
+{
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    if (watching) {
+        XISetMask(bits, XI_RawButtonPress);
+        XISetMask(bits, XI_RawKeyPress);
+    }
+    XIEventMask mask;
+    mask.deviceid = XIAllMasterDevices;
+    mask.mask_len = sizeof bits;
+    mask.mask = bits;
+    XISelectEvents(connection.display(), connection.root(), &mask, 1);
+}
+
+bool isPress(X11Connection& connection, int xiOpcode, XEvent& event)
+{
+    Display* display = connection.display();
+    XGenericEventCookie* cookie = &event.xcookie;
+    if (cookie->type != GenericEvent || cookie->extension != xiOpcode || !XGetEventData(display, cookie)) {
+        return false;
+    }
+    bool press = cookie->evtype == XI_RawKeyPress;
+    if (cookie->evtype == XI_RawButtonPress) {
+        // Wheel steps arrive as buttons 4 to 7.
+        const int button = static_cast<const XIRawEvent*>(cookie->data)->detail;
+        press = button < 4 || button > 7;
+    }
+    XFreeEventData(display, cookie);
+    return press;
+}
+
+} // namespace quor::platform::RawPresses
