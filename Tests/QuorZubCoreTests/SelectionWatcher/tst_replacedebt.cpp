@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 
 // Xlib last: its macros clash with Qt's names.
@@ -154,6 +155,35 @@ private slots:
         QVERIFY(later->contains(SelectionReplaceOutcome::pasted));
         QUOR_TRY_VERIFY(!m_watcher->isFollowingAReplacement());
         QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("old content"));
+    }
+
+    // An error as a debt is settled (here the words for the user fail, as the second Replace settles
+    // the first's) still leaves the user's clipboard back, and spoils no later Replace.
+    void anErrorAsTheClipboardIsGivenBackSpoilsNothing()
+    {
+        const auto quiet = qScopeGuard([this] { m_plain->command("on-claim off 0"); });
+        activate(*m_plain);
+        m_plain->command("set-clipboard-text " + base64(QStringLiteral("old content")));
+        m_plain->command("on-claim fetch 150");
+        m_plain->command("ignore-paste 1");
+        const SelectionReplaceOutcome first = quorAwait(m_watcher->replaceSelection(
+            QStringLiteral("NEW"), {}, {}, [](SelectionReplaceOutcome later) {
+                if (later == SelectionReplaceOutcome::pasteNotSeen) {
+                    throw std::runtime_error("the words could not be told");
+                }
+            }));
+        QCOMPARE(first, SelectionReplaceOutcome::pasted);
+        QUOR_TRY_VERIFY(m_watcher->isOwingTheUsersClipboard() && m_watcher->isFollowingAReplacement());
+        activate(*m_editor);
+        QCOMPARE(selectionReplaceOutcomeName(replace(QStringLiteral("SECOND"))), QStringLiteral("failed"));
+        QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("old content"));
+        m_plain->command("on-claim off 0");
+        QCOMPARE(replace(QStringLiteral("THIRD")), SelectionReplaceOutcome::pasted);
+        const std::optional<QJsonObject> pasted = m_editor->waitForEvent(QStringLiteral("pasted"), quorPatience);
+        QVERIFY(pasted.has_value());
+        QCOMPARE(pasted->value(QStringLiteral("text")).toString(), QStringLiteral("THIRD"));
+        QUOR_TRY_COMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(),
+                         QStringLiteral("old content"));
     }
 
     // Another client has taken the clipboard over, and the toolkit has not heard of it yet: the

@@ -7,6 +7,7 @@
 #include "QuorPlatform/X11/QuorX11Connection.h"
 #include "QuorZubCore/Services/SelectionWatcher/PasteFacts.h"
 
+#include <QScopeGuard>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -152,6 +153,13 @@ QCoro::Task<bool> OwedClipboard::settle(quint64 debt, Ending ending)
         co_return false;
     }
     m_settling = true;
+    // However this ends, an error included, the next settling goes on.
+    const auto settled = qScopeGuard([self] {
+        if (self) {
+            self->m_settling = false;
+            self->m_settled.fire();
+        }
+    });
     settleOnPress(false);
     bool back = false;
     if (clipboardHoldsOurClaim()) {
@@ -174,22 +182,22 @@ QCoro::Task<bool> OwedClipboard::settle(quint64 debt, Ending ending)
     if (!self) {
         co_return false;
     }
-    m_settling = false;
     m_owed = false;
     m_fetchUntil = QDeadlineTimer();
     const std::optional<SelectionReplaceOutcome> words = std::exchange(m_wordsIfCutShort, std::nullopt);
+    const std::function<void(SelectionReplaceOutcome)> tell = m_tell;
+    if (dropsAll) {
+        drop();
+    }
+    // Told last: the debt is settled whatever the words do.
     if (ending != Ending::fetchWaitOver) {
         log(QStringLiteral("Replace, afterwards: %1 while the user's clipboard was owed: %2")
                 .arg(endingName(ending), back ? QStringLiteral("it is put back")
                                               : QStringLiteral("the clipboard holds another copy since, which stays")));
-        if (words && m_tell) {
-            m_tell(*words);
+        if (words && tell) {
+            tell(*words);
         }
     }
-    if (dropsAll) {
-        drop();
-    }
-    m_settled.fire();
     co_return back;
 }
 
