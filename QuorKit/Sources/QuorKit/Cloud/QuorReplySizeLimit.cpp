@@ -219,7 +219,8 @@ void QuorReplySizeLimit::append(QByteArray& bytes, const QByteArray& chunk, qint
 {
     const qint64 needed = bytes.size() + chunk.size();
     if (needed > bytes.capacity()) {
-        bytes.reserve(std::max(needed, std::min(capacity, 2 * static_cast<qint64>(bytes.capacity()))));
+        const qint64 room = needed > decodeStepBytes ? capacity : std::min(capacity, 2 * static_cast<qint64>(bytes.capacity()));
+        bytes.reserve(std::max(needed, room));
     }
     bytes.append(chunk);
 }

@@ -25,7 +25,7 @@ public:
     // What the network layer may hold of a body ahead of its reader.
     static constexpr qint64 readAheadBytes = 512 * 1024;
     // What a reader decodes of a body in one turn of the event loop.
-    static constexpr qint64 decodeStepBytes = 1024 * 1024;
+    static constexpr qint64 decodeStepBytes = 64 * 1024;
 
     // The body's length as `reply`'s headers announce it, when they do: for a compressed body, its
     // length on the wire, which a body that fits its limit never exceeds by more than a few bytes.
@@ -86,6 +86,7 @@ public:
     static std::shared_ptr<const Head> keepHead(QNetworkReply* reply, qint64 limit);
 
     // Appends `chunk` to `bytes`, which never needs room for more than `capacity` bytes: its
-    // storage grows by doubling but not past that, so the last growth holds no spare half.
+    // storage grows by doubling within a decoding step, and past one takes all that room at once,
+    // so no later turn copies everything before it into fresh storage twice its size.
     static void append(QByteArray& bytes, const QByteArray& chunk, qint64 capacity);
 };
