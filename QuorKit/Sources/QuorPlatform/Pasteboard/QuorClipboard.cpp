@@ -419,21 +419,15 @@ QCoro::Task<> Clipboard::learnServerTime()
 
 QCoro::Task<bool> Clipboard::writeOverAnother(ClipboardContent content)
 {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        co_await learnServerTime();
-        if (content.isEmpty()) {
-            clear();
-            co_return true;
-        }
-        // The server refuses a claim stamped before the last one, and the toolkit then signals no
-        // change.
-        const qint64 before = m_changeCount;
-        write(content);
-        if (m_changeCount != before && readsLocally()) {
-            co_return true;
-        }
+    co_await learnServerTime();
+    if (content.isEmpty()) {
+        clear();
+        co_return true;
     }
-    co_return false;
+    // The server refuses a claim stamped before the last one, and the toolkit then signals no change.
+    const qint64 before = m_changeCount;
+    write(content);
+    co_return m_changeCount != before && readsLocally();
 }
 
 void Clipboard::clear()

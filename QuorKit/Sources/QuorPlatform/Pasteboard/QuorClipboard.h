@@ -75,9 +75,9 @@ public:
     // of formats. Finishes once the toolkit has seen the time, or after a short bound.
     QCoro::Task<> learnServerTime();
 
-    // Offers `content` again over the claim of another client: stamped with the server's time learnt
-    // just before, and again should a claim made meanwhile have been later still, a few times at
-    // most. Empty content gives the clipboard up. False when no claim of ours took.
+    // Offers `content` again over the claim of another client, stamped with the server's time learnt
+    // just before; empty content gives the clipboard up. False when the claim did not take: a claim
+    // made meanwhile was later still, and stays.
     QCoro::Task<bool> writeOverAnother(ClipboardContent content);
 
     // Gives the clipboard up: afterwards it is empty.

@@ -170,9 +170,22 @@ QCoro::Task<bool> OwedClipboard::settle(quint64 debt, Ending ending)
             co_return false;
         }
         const quor::platform::ClipboardContent users = m_usersContent;
-        back = co_await Clipboard::shared().writeOverAnother(users);
-        if (!self) {
-            co_return false;
+        // Should the program claim again meanwhile (a keeper re-asserting its copy), the user's
+        // clipboard is claimed again over it; over anyone else's later claim, never.
+        for (int attempt = 0; attempt < 3 && !back; ++attempt) {
+            back = co_await Clipboard::shared().writeOverAnother(users);
+            if (!self) {
+                co_return false;
+            }
+            if (!back) {
+                const bool stillOurs = co_await ownerOffersOurReplacement();
+                if (!self) {
+                    co_return false;
+                }
+                if (!stillOurs) {
+                    break;
+                }
+            }
         }
         m_restoreClaim = Clipboard::shared().ownClaimSerial();
         m_restoreChangeCount = Clipboard::shared().changeCount();
