@@ -195,6 +195,8 @@ public:
     bool ignoresPaste = false;
     // What to do when another client claims the clipboard: "off", "fetch" or "take-over", and when.
     QByteArray onClaim = "off";
+    // Raised by each change of the above: a reaction still pending from before is dropped.
+    quint64 onClaimGeneration = 0;
     QList<int> onClaimDelays;
     QJsonArray keys;
     std::unique_ptr<PseudoTerminal> pty;
@@ -442,26 +444,33 @@ void reactToClaim(EditorLine& editor)
     }
     const bool keeps = editor.onClaim == "keep";
     const bool takesOver = keeps || editor.onClaim == "take-over";
-    if (takesOver) {
-        // Learns a time later than the claim's at once (a property change of our own), so that the
-        // take-over may come as soon as a manager's would.
-        static int stamp = 0;
-        editor.window()->setWindowTitle(QStringLiteral("manager %1").arg(++stamp));
-    }
     auto firstFetched = std::make_shared<QString>();
+    const quint64 generation = editor.onClaimGeneration;
     for (int index = 0; index < editor.onClaimDelays.size(); ++index) {
         const bool last = index + 1 == editor.onClaimDelays.size();
-        QTimer::singleShot(editor.onClaimDelays.at(index), &editor, [firstFetched, takesOver, keeps, last] {
-            const QString text = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
-            emitLine(QJsonObject{{QStringLiteral("event"), QStringLiteral("fetched-clipboard")}, {QStringLiteral("text"), text}});
-            if (firstFetched->isEmpty()) {
-                *firstFetched = text;
+        QTimer::singleShot(editor.onClaimDelays.at(index), &editor, [&editor, generation, firstFetched, takesOver, keeps, last] {
+            if (editor.onClaimGeneration != generation) {
+                return;
             }
-            if (takesOver && last) {
-                auto* data = new QMimeData();
-                data->setText(keeps ? *firstFetched : QStringLiteral("managed: ") + *firstFetched);
-                QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
-            }
+            // Asks and claims with the server's time of now, as a manager stamps with the time of
+            // the last event it saw: a claim made meanwhile would refuse an older read, and outlast
+            // an older claim.
+            ServerTimeLessons::learn(editor, [&editor, generation, firstFetched, takesOver, keeps, last] {
+                if (editor.onClaimGeneration != generation) {
+                    return;
+                }
+                const QString text = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+                emitLine(QJsonObject{{QStringLiteral("event"), QStringLiteral("fetched-clipboard")}, {QStringLiteral("text"), text}});
+                if (firstFetched->isEmpty()) {
+                    *firstFetched = text;
+                }
+                // Nothing read is nothing to keep.
+                if (takesOver && last && !firstFetched->isEmpty()) {
+                    auto* data = new QMimeData();
+                    data->setText(keeps ? *firstFetched : QStringLiteral("managed: ") + *firstFetched);
+                    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+                }
+            });
         });
     }
 }
@@ -585,6 +594,7 @@ void handleCommand(EditorLine& editor, const QByteArray& line)
     } else if (command == "on-claim") {
         editor.onClaim = argument;
         editor.onClaimDelays.clear();
+        ++editor.onClaimGeneration;
         for (const QByteArray& delay : parts.value(2).split(',')) {
             if (!delay.isEmpty()) {
                 editor.onClaimDelays.append(delay.toInt());

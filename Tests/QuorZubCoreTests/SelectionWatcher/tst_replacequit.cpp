@@ -68,17 +68,20 @@ private slots:
         QFETCH(bool, duringTheFollow);
         QFETCH(bool, keepingManager);
         std::optional<QuorTestClipboardManager> claimManager;
-        if (keepingManager) {
-            // During the follow, slow enough that the replacement offered again stands a while before
-            // it takes the clipboard put back over.
-            m_reader->command(duringTheFollow ? "on-claim keep 700" : "on-claim keep 100");
-        } else {
+        if (!keepingManager) {
             claimManager.emplace(QStringLiteral(QUOR_CLIPBOARD_MANAGER_PATH));
             QVERIFY(claimManager->isReady());
         }
         const auto quiet = qScopeGuard([this] { m_reader->command("on-claim off 0"); });
         QVERIFY(m_target->activate());
         m_target->command("set-clipboard-text " + QByteArray("old content").toBase64());
+        // The user's copy is seen before the manager starts keeping: it keeps what comes after.
+        QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("old content"));
+        if (keepingManager) {
+            // During the follow, slow enough that the replacement offered again stands a while before
+            // it takes the clipboard put back over.
+            m_reader->command(duringTheFollow ? "on-claim keep 700" : "on-claim keep 100");
+        }
         if (duringTheFollow) {
             // A target that reads every claim well after the paste keys and ignores them: told
             // "pasted" from that read, it gets the replacement offered again after the wait.
