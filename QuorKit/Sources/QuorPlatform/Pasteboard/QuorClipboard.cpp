@@ -420,14 +420,19 @@ QCoro::Task<> Clipboard::learnServerTime()
 QCoro::Task<bool> Clipboard::writeOverAnother(ClipboardContent content)
 {
     co_await learnServerTime();
+    co_return writeOver(content);
+}
+
+bool Clipboard::writeOver(const ClipboardContent& content)
+{
     if (content.isEmpty()) {
         clear();
-        co_return true;
+        return true;
     }
     // The server refuses a claim stamped before the last one, and the toolkit then signals no change.
     const qint64 before = m_changeCount;
     write(content);
-    co_return m_changeCount != before && readsLocally();
+    return m_changeCount != before && readsLocally();
 }
 
 void Clipboard::clear()

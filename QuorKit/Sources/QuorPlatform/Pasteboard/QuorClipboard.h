@@ -79,6 +79,8 @@ public:
     // just before; empty content gives the clipboard up. False when the claim did not take: a claim
     // made meanwhile was later still, and stays.
     QCoro::Task<bool> writeOverAnother(ClipboardContent content);
+    // The same at once, stamped with the latest server time the toolkit has heard.
+    bool writeOver(const ClipboardContent& content);
 
     // Gives the clipboard up: afterwards it is empty.
     void clear();

@@ -473,33 +473,12 @@ QCoro::Task<std::optional<QString>> SelectionWatcherService::captureViaClipboard
         co_return std::nullopt;
     }
     if (copy->restore) {
-        // A program keeping every copy may claim the target's copy meanwhile: ours comes later. Named
-        // rather than made inside the co_await, which GCC 12 cannot compile correctly.
+        // Named rather than made inside the co_await, which GCC 12 cannot compile correctly.
         const quor::platform::ClipboardContent users =
             snapshot.items.isEmpty() ? quor::platform::ClipboardContent() : snapshot.items.first().content;
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            const bool took = co_await pasteboard.writeOverAnother(users);
-            if (!self) {
-                co_return std::nullopt;
-            }
-            if (took) {
-                break;
-            }
-            // A later claim came first: only a keeper's copy of the target's is claimed over again;
-            // another program's copy stays. Every claim until now is heard first.
-            co_await pasteboard.learnServerTime();
-            if (!self) {
-                co_return std::nullopt;
-            }
-            const QList<Clipboard::OwnerClaim> claims =
-                pasteboard.othersClaimsSince(ownersBefore).value_or(QList<Clipboard::OwnerClaim>{});
-            const bool keptOnly = co_await onlyKeepersAfterTheFirst(claims);
-            if (!self) {
-                co_return std::nullopt;
-            }
-            if (!keptOnly) {
-                break;
-            }
+        co_await putBackOverTheTargetsCopy(users, ownersBefore);
+        if (!self) {
+            co_return std::nullopt;
         }
     }
     resumeLateCopyGuard(true);

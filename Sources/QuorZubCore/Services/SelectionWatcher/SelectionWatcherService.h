@@ -309,6 +309,10 @@ private:
     // Whether the claims in `owners` after the first are all by that client or by programs known to
     // keep a copy of every claim (asked of the worker: which client and process each is).
     QCoro::Task<bool> onlyKeepersAfterTheFirst(QList<quor::platform::Clipboard::OwnerClaim> owners);
+    // Puts the user's clipboard back over the target's copy, or a keeper's copy of it, judged on
+    // every claim heard up to the moment of the claim: another program's copy, even one made a
+    // moment ago, stays.
+    QCoro::Task<> putBackOverTheTargetsCopy(quor::platform::ClipboardContent users, quint64 ownersBefore);
     static QCoro::Task<> guardLateCopies(QPointer<SelectionWatcherService> self, std::shared_ptr<LateCopyGuard> guard);
     // A copy gave up waiting for its change: the guard watches for it from now on.
     void guardLateCopy(qint64 baseline, const QList<PasteboardItemSnapshot>& snapshot, const CopyTarget& target);

@@ -65,6 +65,31 @@ QCoro::Task<bool> SelectionWatcherService::onlyKeepersAfterTheFirst(QList<Clipbo
     co_return static_cast<bool>(self);
 }
 
+QCoro::Task<> SelectionWatcherService::putBackOverTheTargetsCopy(quor::platform::ClipboardContent users,
+                                                                 quint64 ownersBefore)
+{
+    QPointer<SelectionWatcherService> self(this);
+    Clipboard& pasteboard = Clipboard::shared();
+    // A keeper may claim again meanwhile: a few tries, each judged anew.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        co_await pasteboard.learnServerTime();
+        if (!self) {
+            co_return;
+        }
+        const quint64 heard = pasteboard.ownerChanges();
+        const QList<Clipboard::OwnerClaim> claims =
+            pasteboard.othersClaimsSince(ownersBefore).value_or(QList<Clipboard::OwnerClaim>{});
+        const bool keptOnly = co_await onlyKeepersAfterTheFirst(claims);
+        if (!self || !keptOnly) {
+            co_return;
+        }
+        // A claim heard while that was judged is judged too; otherwise the claim goes out at once.
+        if (pasteboard.ownerChanges() == heard && pasteboard.writeOver(users)) {
+            co_return;
+        }
+    }
+}
+
 QCoro::Task<std::optional<SelectionWatcherService::LandedCopy>> SelectionWatcherService::takeLandedCopy(
     CopyTarget target, quint64 ownersBefore)
 {
