@@ -444,6 +444,12 @@ void reactToClaim(EditorLine& editor)
     }
     const bool keeps = editor.onClaim == "keep";
     const bool takesOver = keeps || editor.onClaim == "take-over";
+    if (takesOver) {
+        // Learns a time later than the claim's at once (a property change of our own), so that the
+        // take-over may come as soon as a manager's would.
+        static int stamp = 0;
+        editor.window()->setWindowTitle(QStringLiteral("manager %1").arg(++stamp));
+    }
     auto firstFetched = std::make_shared<QString>();
     const quint64 generation = editor.onClaimGeneration;
     for (int index = 0; index < editor.onClaimDelays.size(); ++index) {
@@ -452,25 +458,17 @@ void reactToClaim(EditorLine& editor)
             if (editor.onClaimGeneration != generation) {
                 return;
             }
-            // Asks and claims with the server's time of now, as a manager stamps with the time of
-            // the last event it saw: a claim made meanwhile would refuse an older read, and outlast
-            // an older claim.
-            ServerTimeLessons::learn(editor, [&editor, generation, firstFetched, takesOver, keeps, last] {
-                if (editor.onClaimGeneration != generation) {
-                    return;
-                }
-                const QString text = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
-                emitLine(QJsonObject{{QStringLiteral("event"), QStringLiteral("fetched-clipboard")}, {QStringLiteral("text"), text}});
-                if (firstFetched->isEmpty()) {
-                    *firstFetched = text;
-                }
-                // Nothing read is nothing to keep.
-                if (takesOver && last && !firstFetched->isEmpty()) {
-                    auto* data = new QMimeData();
-                    data->setText(keeps ? *firstFetched : QStringLiteral("managed: ") + *firstFetched);
-                    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
-                }
-            });
+            const QString text = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+            emitLine(QJsonObject{{QStringLiteral("event"), QStringLiteral("fetched-clipboard")}, {QStringLiteral("text"), text}});
+            if (firstFetched->isEmpty()) {
+                *firstFetched = text;
+            }
+            // Nothing read is nothing to keep.
+            if (takesOver && last && !firstFetched->isEmpty()) {
+                auto* data = new QMimeData();
+                data->setText(keeps ? *firstFetched : QStringLiteral("managed: ") + *firstFetched);
+                QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+            }
         });
     }
 }
