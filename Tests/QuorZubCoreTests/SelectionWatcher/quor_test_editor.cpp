@@ -455,7 +455,9 @@ void reactToClaim(EditorLine& editor)
     for (int index = 0; index < editor.onClaimDelays.size(); ++index) {
         const bool last = index + 1 == editor.onClaimDelays.size();
         QTimer::singleShot(editor.onClaimDelays.at(index), &editor, [&editor, generation, firstFetched, takesOver, keeps, last] {
-            if (editor.onClaimGeneration != generation) {
+            // A reaction of a mode since changed is dropped; one to a claim it has since taken over
+            // itself has nothing left to read.
+            if (editor.onClaimGeneration != generation || QGuiApplication::clipboard()->ownsClipboard()) {
                 return;
             }
             const QString text = QGuiApplication::clipboard()->text(QClipboard::Clipboard);

@@ -205,6 +205,9 @@ private slots:
             editor->command("ignore-paste 0");
             editor->command("on-claim off 0");
             editor->command("set-text " + base64(editorText));
+            // A paste a failed test left unawaited is not the next test's.
+            while (editor->waitForEvent(QStringLiteral("pasted"), 0ms)) {
+            }
         }
         m_reader->command("on-claim off 0");
         forgetClaimReaders();
@@ -629,8 +632,12 @@ private slots:
         if (keeper) {
             // It has kept a copy of ours before, as a manager that runs does.
             other.command("on-claim keep 100");
-            QCOMPARE(replace(QStringLiteral("NEW")), SelectionReplaceOutcome::pasted);
+            const SelectionReplaceOutcome warmUp = replace(QStringLiteral("NEW"));
             const std::optional<QJsonObject> pasted = m_plain->waitForEvent(QStringLiteral("pasted"), quorPatience);
+            // Under load the keeper may hold its copy before the target fetches: the target pastes
+            // the result from it all the same.
+            QVERIFY2(warmUp == SelectionReplaceOutcome::pasted || warmUp == SelectionReplaceOutcome::takenOver,
+                     qPrintable(selectionReplaceOutcomeName(warmUp)));
             QVERIFY(pasted.has_value());
             QCOMPARE(pasted->value(QStringLiteral("text")).toString(), QStringLiteral("NEW"));
             QUOR_TRY_COMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(),
