@@ -592,14 +592,22 @@ void handleCommand(EditorLine& editor, const QByteArray& line)
     } else if (command == "ignore-paste") {
         editor.ignoresPaste = argument != "0";
     } else if (command == "on-claim") {
-        editor.onClaim = argument;
-        editor.onClaimDelays.clear();
-        ++editor.onClaimGeneration;
+        QList<int> delays;
         for (const QByteArray& delay : parts.value(2).split(',')) {
             if (!delay.isEmpty()) {
-                editor.onClaimDelays.append(delay.toInt());
+                delays.append(delay.toInt());
             }
         }
+        ++editor.onClaimGeneration;
+        // Every claim made before the command is heard under the mode before it: the new one holds
+        // once the server has answered a request sent after them.
+        ServerTimeLessons::learn(editor, [&editor, mode = argument, delays, reply] {
+            editor.onClaim = mode;
+            editor.onClaimDelays = delays;
+            ++editor.onClaimGeneration;
+            emitLine(reply);
+        });
+        return;
     } else if (command == "pty-input") {
         reply.insert(QStringLiteral("hex"), QString::fromLatin1(editor.pty ? editor.pty->received().toHex() : QByteArray()));
     } else if (command == "keys") {

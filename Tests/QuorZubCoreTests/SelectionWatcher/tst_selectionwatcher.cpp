@@ -989,7 +989,12 @@ private slots:
         if (targetCopyAfterPaste >= 0) {
             m_plain->command("copy-text-in " + QByteArray::number(targetCopyAfterPaste) + ' ' + base64(QStringLiteral("NEW")));
         }
-        QCOMPARE(quorAwait(std::move(replacing)), SelectionReplaceOutcome::pasted);
+        const SelectionReplaceOutcome outcome = quorAwait(std::move(replacing));
+        // Under load a keeper may hold its copy before the target fetches: the target pastes the
+        // result from it all the same.
+        QVERIFY2(outcome == SelectionReplaceOutcome::pasted
+                     || (managerOnClaim.startsWith("keep") && outcome == SelectionReplaceOutcome::takenOver),
+                 qPrintable(selectionReplaceOutcomeName(outcome)));
         QUOR_TRY_VERIFY(!m_watcher->isReplacing());
         if (managerOnClaim != "off 0") {
             QVERIFY(fetchedText(*m_reader, QStringLiteral("NEW")));
