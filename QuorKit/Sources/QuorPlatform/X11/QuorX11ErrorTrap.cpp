@@ -24,8 +24,10 @@ struct Registry {
 
 Registry& registry()
 {
-    static Registry instance;
-    return instance;
+    // Never destroyed: a worker thread's connection may close after the process's static objects
+    // are gone, as the thread ends late at exit.
+    static Registry* const instance = new Registry;
+    return *instance;
 }
 
 int handleError(Display* display, XErrorEvent* event)
