@@ -2,7 +2,9 @@
 
 #include "QuorPlatform/X11/QuorX11ErrorTrap.h"
 
+#include <QCoreApplication>
 #include <QList>
+#include <QThreadPool>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -15,6 +17,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <mutex>
 
 #include <poll.h>
 #include <unistd.h>
@@ -31,11 +34,23 @@ std::unique_ptr<X11Connection> X11Connection::open(const QByteArray& displayName
     return std::unique_ptr<X11Connection>(new X11Connection(display));
 }
 
+namespace {
+// A worker thread's connection closes as the thread ends. The global pool's threads would end only
+// among the static objects' destruction at exit, after the X libraries' own state is gone: they are
+// ended while the application still stands, within a bound (a read under way is called off by then).
+void endPooledWorkersWithTheApplication()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { qAddPostRoutine([] { QThreadPool::globalInstance()->waitForDone(1000); }); });
+}
+} // namespace
+
 X11Connection* X11Connection::forCurrentThread()
 {
     // Opened again after a failure only when asked again, so a display that appears later is found.
     thread_local std::unique_ptr<X11Connection> connection;
     if (!connection) {
+        endPooledWorkersWithTheApplication();
         connection = open();
     }
     return connection.get();
