@@ -23,6 +23,11 @@ void quorIsolateTestEnvironment()
     }
     directory = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/quor-test-XXXXXX"));
     const QString root = directory->path();
+    // For a look at what a failed run left behind (its log among it).
+    if (qEnvironmentVariableIsSet("QUOR_KEEP_TEST_SANDBOX")) {
+        directory->setAutoRemove(false);
+        qInfo("test sandbox kept at %s", qPrintable(root));
+    }
     const auto setFolder = [&root](const char* variable, const QString& relative) {
         const QString path = root + QLatin1Char('/') + relative;
         QDir().mkpath(path);

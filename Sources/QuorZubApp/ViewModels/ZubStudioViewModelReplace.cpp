@@ -140,13 +140,21 @@ void ZubStudioViewModel::tellReplaceOutcome(SelectionReplaceOutcome outcome, con
         return;
     case SelectionReplaceOutcome::pasteNotSeen:
         // Told "Replaced" from a read that proved nothing; the user's clipboard went back.
-        showToast(text(QStringLiteral("The program there reads every copy by itself, and its paste of the result was "
-                                      "not seen before you went on, so it may not have been pasted. The result is in "
-                                      "the history."),
-                       QStringLiteral("Oradaki program her kopyayı kendiliğinden okuyor ve siz devam etmeden önce "
-                                      "sonucu yapıştırdığı görülmedi; bu yüzden yapıştırılmamış olabilir. Sonuç "
-                                      "geçmişte.")),
+        showToast(text(QStringLiteral("The program there reads the clipboard by itself, and its paste of the result "
+                                      "was not seen, so it may not have been pasted. The result is in the history."),
+                       QStringLiteral("Oradaki program panoyu kendiliğinden okuyor ve sonucu yapıştırdığı görülmedi; "
+                                      "bu yüzden yapıştırılmamış olabilir. Sonuç geçmişte.")),
                   true);
+        return;
+    case SelectionReplaceOutcome::targetReadOnlyAsItReadsEveryClaim:
+        // Left on the clipboard: the one read seen is the one it makes of every copy.
+        showToast(text(QStringLiteral("The paste keys went out, but the program there reads every copy by itself, and "
+                                      "only that read of the result was seen, so it is not known whether it was pasted "
+                                      "there. The result is on the clipboard."),
+                       QStringLiteral("Yapıştırma tuşları gönderildi, ancak oradaki program her kopyayı kendiliğinden "
+                                      "okuyor ve sonucun yalnızca bu okuması görüldü; bu yüzden oraya yapıştırılıp "
+                                      "yapıştırılmadığı bilinmiyor. Sonuç panoda.")),
+                  false);
         return;
     case SelectionReplaceOutcome::takenOver:
         // What that program put on the clipboard stays; the result may well have been pasted.

@@ -185,7 +185,8 @@ public:
             beforePaste();
         }
         // What the watcher leaves on the clipboard.
-        if (replaceOutcome == SelectionReplaceOutcome::notFetched || replaceOutcome == SelectionReplaceOutcome::unconfirmed) {
+        if (replaceOutcome == SelectionReplaceOutcome::notFetched || replaceOutcome == SelectionReplaceOutcome::unconfirmed
+            || replaceOutcome == SelectionReplaceOutcome::targetReadOnlyAsItReadsEveryClaim) {
             clipboard = text;
         } else if (replaceOutcome == SelectionReplaceOutcome::takenOver) {
             clipboard = QStringLiteral("another program's clip");

@@ -533,6 +533,11 @@ private slots:
              QStringLiteral("The paste keys went out, but only a program that reads every copy (a clipboard manager) read "
                             "the result, so it is not known whether it was pasted there. The result is on the clipboard."),
              false, resultFor(SelectionReplaceOutcome::unconfirmed)},
+            {SelectionReplaceOutcome::targetReadOnlyAsItReadsEveryClaim,
+             QStringLiteral("The paste keys went out, but the program there reads every copy by itself, and only that "
+                            "read of the result was seen, so it is not known whether it was pasted there. The result is "
+                            "on the clipboard."),
+             false, resultFor(SelectionReplaceOutcome::targetReadOnlyAsItReadsEveryClaim)},
             {SelectionReplaceOutcome::noPasteKeys,
              QStringLiteral("Copied to clipboard. Paste keys are not sent to terminals and editors with keys of their "
                             "own: paste it there yourself."),
@@ -644,9 +649,9 @@ private slots:
         QVERIFY(m_vm->toastIsError());
         m_env->correctReplace(SelectionReplaceOutcome::pasteNotSeen);
         QCOMPARE(m_vm->toastMessage(),
-                 std::optional<QString>(QStringLiteral("The program there reads every copy by itself, and its paste of "
-                                                       "the result was not seen before you went on, so it may not have "
-                                                       "been pasted. The result is in the history.")));
+                 std::optional<QString>(QStringLiteral("The program there reads the clipboard by itself, and its paste "
+                                                       "of the result was not seen, so it may not have been pasted. The "
+                                                       "result is in the history.")));
         QVERIFY(m_vm->toastIsError());
         // The watcher keeps the clipboard as the facts require; a later word puts nothing there.
         QCOMPARE(m_env->clipboard, std::optional<QString>(QStringLiteral("HELLO")));

@@ -6,10 +6,13 @@
 //   text | set-text <base64> | set-clipboard-text <base64> | set-clipboard-rich | dump-clipboard |
 //   set-clipboard-slow <ms> (answers every request that late, each announced by a "serving" event) |
 //   on-claim <off|fetch|take-over|keep> <ms>[,<ms>...] (that long after another client claims the
-//     clipboard, fetches its text, logged as "fetched-clipboard", once per time given; with
+//     clipboard, fetches its text (or a picture, where it offers no text), logged as
+//     "fetched-clipboard", once per time given; with
 //     take-over it then claims the clipboard at the last time given, with "managed: " and the text
 //     first fetched, as a clipboard manager might; with keep, with the text first fetched as it
-//     was, as a manager keeping every copy alive or a clipboard sync tool does) |
+//     was, as a manager keeping every copy alive or a clipboard sync tool does; with split <ms>,<gap>
+//     it reads the text in two requests, UTF8_STRING and then text/plain <gap> ms later, each logged
+//     as "fetched-part", as a client that reads every format it knows of each claim) |
 //   publish-big <primary|clipboard> <lines> (bigText() below, without showing it) |
 //   set-clipboard-picture <width> <height> <photo|screen> (copies a picture as the toolkit's Copy
 //     Image does, every encoding made on request; answers with its digest) |
@@ -52,6 +55,7 @@
 #include <QtGui/qguiapplication_platform.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -436,10 +440,73 @@ void claimWithFreshTime(QWidget& editor, QMimeData* data, QClipboard::Mode mode,
     });
 }
 
+// One request for the clipboard in format `target`, on a connection of its own (the same process,
+// so the same program): the text it brought.
+QString convertClipboard(const char* target)
+{
+    static Display* display = XOpenDisplay(nullptr);
+    static const Window window =
+        display != nullptr ? XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0) : None;
+    if (display == nullptr) {
+        return {};
+    }
+    const Atom property = XInternAtom(display, "QUOR_SPLIT_READ", False);
+    XConvertSelection(display, XInternAtom(display, "CLIPBOARD", False), XInternAtom(display, target, False), property,
+                      window, CurrentTime);
+    XFlush(display);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    XEvent event;
+    while (!XCheckTypedWindowEvent(display, window, SelectionNotify, &event)) {
+        if (std::chrono::steady_clock::now() > end) {
+            return {};
+        }
+        QThread::msleep(2);
+    }
+    if (event.xselection.property == None) {
+        return {};
+    }
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, window, property, 0, 1 << 20, True, AnyPropertyType, &type, &format, &count, &remaining,
+                       &data);
+    const QString text = data != nullptr && format == 8
+                             ? QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(count))
+                             : QString();
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return text;
+}
+
+// Reads another client's claim in two requests, `gapMs` apart.
+void readInTwoParts(EditorLine& editor, quint64 generation, int gapMs)
+{
+    if (editor.onClaimGeneration != generation || QGuiApplication::clipboard()->ownsClipboard()) {
+        return;
+    }
+    emitLine({{QStringLiteral("event"), QStringLiteral("fetched-part")}, {QStringLiteral("text"), convertClipboard("UTF8_STRING")}});
+    QTimer::singleShot(gapMs, &editor, [&editor, generation] {
+        if (editor.onClaimGeneration == generation) {
+            emitLine({{QStringLiteral("event"), QStringLiteral("fetched-part")},
+                      {QStringLiteral("text"), convertClipboard("text/plain")}});
+        }
+    });
+}
+
 // Fetches what another client just put on the clipboard, and with take-over offers it as its own.
 void reactToClaim(EditorLine& editor)
 {
     if (editor.onClaim == "off" || editor.onClaimDelays.isEmpty() || QGuiApplication::clipboard()->ownsClipboard()) {
+        return;
+    }
+    if (editor.onClaim == "split") {
+        QTimer::singleShot(editor.onClaimDelays.value(0), &editor,
+                           [&editor, generation = editor.onClaimGeneration, gap = editor.onClaimDelays.value(1)] {
+                               readInTwoParts(editor, generation, gap);
+                           });
         return;
     }
     const bool keeps = editor.onClaim == "keep";
@@ -461,7 +528,13 @@ void reactToClaim(EditorLine& editor)
                 return;
             }
             const QString text = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
-            emitLine(QJsonObject{{QStringLiteral("event"), QStringLiteral("fetched-clipboard")}, {QStringLiteral("text"), text}});
+            QJsonObject fetched{{QStringLiteral("event"), QStringLiteral("fetched-clipboard")}, {QStringLiteral("text"), text}};
+            // A picture with no text is read as the picture, as a clipboard sync reads what it knows.
+            const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+            if (text.isEmpty() && data != nullptr && data->hasImage()) {
+                fetched.insert(QStringLiteral("image"), imageDigest(qvariant_cast<QImage>(data->imageData())));
+            }
+            emitLine(fetched);
             if (firstFetched->isEmpty()) {
                 *firstFetched = text;
             }

@@ -83,6 +83,7 @@ private slots:
         const auto unconfirmed = outcome(SelectionReplaceOutcome::unconfirmed);
         const auto notFetched = outcome(SelectionReplaceOutcome::notFetched);
         const auto takenOver = outcome(SelectionReplaceOutcome::takenOver);
+        const auto onlyItsOwnRead = outcome(SelectionReplaceOutcome::targetReadOnlyAsItReadsEveryClaim);
 
         QTest::newRow("the target reads after the keys")
             << QList<PasteRead>{after(byEditor)} << editorTarget() << none << false << pasted << pasted;
@@ -111,7 +112,7 @@ private slots:
             << pasted;
         // Its one fetch after the keys may be that read: it may still paste, or paste what it read.
         QTest::newRow("a claim reader's first read comes after the keys")
-            << QList<PasteRead>{after(byEditor)} << editorTarget() << editorToo << false << waiting << unconfirmed;
+            << QList<PasteRead>{after(byEditor)} << editorTarget() << editorToo << false << waiting << onlyItsOwnRead;
         QTest::newRow("a claim reader fetches twice after the keys")
             << QList<PasteRead>{after(byEditor, 3), after(byEditor, 20)} << editorTarget() << editorToo << false << pasted
             << pasted;
@@ -119,7 +120,7 @@ private slots:
         sameFetch.startsFetch = false;
         QTest::newRow("a claim reader's one fetch, made of two requests")
             << QList<PasteRead>{after(byEditor, 3), sameFetch} << editorTarget() << editorToo << false << waiting
-            << unconfirmed;
+            << onlyItsOwnRead;
         QTest::newRow("a claim reader's one read, then a take-over")
             << QList<PasteRead>{after(byEditor)} << editorTarget() << editorToo << true << takenOver << takenOver;
 

@@ -28,8 +28,8 @@ QByteArray base64(const QString& text)
 } // namespace
 
 // While a replacement stands in the place of the user's clipboard after "pasted" was said, the
-// user's clipboard is owed: whatever ends that (other clipboard work, a press of the user's, the
-// watcher's end) gives it back first.
+// user's clipboard is owed: whatever ends that (other clipboard work, the watcher's end, the end of
+// the follow) gives it back first.
 class ReplaceDebtTest : public QObject {
     Q_OBJECT
 
@@ -77,6 +77,7 @@ private slots:
         QTest::newRow("a second Replace in another program 1.2 s after the first") << QStringLiteral("replace") << 1200;
         QTest::newRow("a second Replace in another program 2 s after the first") << QStringLiteral("replace") << 2000;
         QTest::newRow("a selection copied through the clipboard") << QStringLiteral("capture") << 0;
+        // Served the user's clipboard, the paste ends nothing: the follow runs to its end.
         QTest::newRow("the user's paste in another program") << QStringLiteral("paste") << 0;
         QTest::newRow("the watcher's end") << QStringLiteral("end") << 0;
     }

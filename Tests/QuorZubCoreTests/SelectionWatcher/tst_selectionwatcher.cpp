@@ -1074,7 +1074,11 @@ private slots:
         if (pastesAfter < 0) {
             QVERIFY2(told.last() != SelectionReplaceOutcome::pasted, qPrintable(told.describe()));
             QCOMPARE(m_plain->command("text").value(QStringLiteral("value")).toString(), editorText);
-            QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("NEW"));
+            // Told first that it may not have pasted, the result stays on the clipboard; told "pasted"
+            // first and offered the result again until the end of the follow, the user's clipboard
+            // comes back then.
+            QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(),
+                     known ? QStringLiteral("NEW") : QStringLiteral("old content"));
             return;
         }
         const std::optional<QJsonObject> pasted = m_plain->waitForEvent(QStringLiteral("pasted"), quorPatience);

@@ -33,10 +33,25 @@ void ServedMimeData::serveInsteadWhen(std::function<bool()> when, ClipboardConte
     m_instead = std::move(instead);
 }
 
+QStringList ServedMimeData::formats() const
+{
+    return servesInstead() ? m_instead.names() : QMimeData::formats();
+}
+
+bool ServedMimeData::hasFormat(const QString& mimeType) const
+{
+    return servesInstead() ? m_instead.offers(mimeType) : QMimeData::hasFormat(mimeType);
+}
+
 QVariant ServedMimeData::insteadData(const QString& mimeType, QMetaType type) const
 {
     if (!m_instead.offers(mimeType)) {
         return {};
+    }
+    // A widget of this process asking for the picture itself (imageData()).
+    if (type.id() == QMetaType::QImage && mimeType == QLatin1String("application/x-qt-image")
+        && !m_instead.picture.isNull()) {
+        return m_instead.picture;
     }
     const QByteArray bytes = m_instead.bytes(mimeType);
     // Plain text is asked for as a string by the toolkit, and is kept as UTF-8.
@@ -63,7 +78,7 @@ QVariant ServedMimeData::retrieveData(const QString& mimeType, QMetaType type) c
                                                  servedAt);
         },
         Qt::QueuedConnection);
-    if (m_insteadWhen && m_insteadWhen()) {
+    if (servesInstead()) {
         return insteadData(mimeType, type);
     }
     return QMimeData::retrieveData(mimeType, type);

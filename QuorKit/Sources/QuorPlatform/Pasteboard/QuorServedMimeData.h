@@ -26,10 +26,13 @@ public:
     // its copy on the claim) are reported as such.
     void arm();
 
-    // Once `when` holds, readers get `instead` (what of it they ask for, in the formats offered here)
-    // rather than this content: a read made for a paste the user asked for after the replacement was
-    // no longer theirs to take.
+    // While `when` holds, readers get `instead`, in all its formats (the list of formats too),
+    // rather than this content: a reader the replacement is not meant for, or a read made for a
+    // paste the user asked for after the replacement was no longer theirs to take.
     void serveInsteadWhen(std::function<bool()> when, ClipboardContent instead);
+
+    QStringList formats() const override;
+    bool hasFormat(const QString& mimeType) const override;
 
     // Names this content in the clipboard's trackedContentServed.
     quint64 serial() const { return m_serial; }
@@ -41,6 +44,7 @@ protected:
     QVariant retrieveData(const QString& mimeType, QMetaType type) const override;
 
 private:
+    bool servesInstead() const { return m_insteadWhen && m_insteadWhen(); }
     QVariant insteadData(const QString& mimeType, QMetaType type) const;
 
     quint64 m_serial;

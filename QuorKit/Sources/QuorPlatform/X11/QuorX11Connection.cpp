@@ -34,6 +34,25 @@ std::unique_ptr<X11Connection> X11Connection::open(const QByteArray& displayName
     return std::unique_ptr<X11Connection>(new X11Connection(display));
 }
 
+QByteArray X11Connection::atomName(unsigned long atom)
+{
+    const auto found = m_atomNames.constFind(atom);
+    if (found != m_atomNames.constEnd()) {
+        return found.value();
+    }
+    QByteArray name;
+    if (atom != None) {
+        // An atom no client interned is an error, which the trap keeps from ending the process.
+        const X11ErrorTrap trap(m_display);
+        if (char* asked = XGetAtomName(m_display, atom)) {
+            name = asked;
+            XFree(asked);
+        }
+    }
+    m_atomNames.insert(atom, name);
+    return name;
+}
+
 namespace {
 // A worker thread's connection closes as the thread ends. The global pool's threads would end only
 // among the static objects' destruction at exit, after the X libraries' own state is gone: they are

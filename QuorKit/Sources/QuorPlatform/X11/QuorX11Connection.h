@@ -34,6 +34,8 @@ public:
 
     // Interned once per connection.
     unsigned long atom(const char* name);
+    // The name of `atom`, asked once per connection; empty for an atom the server does not know.
+    QByteArray atomName(unsigned long atom);
 
     // Window properties; nothing when the property is missing, of another format, or the window
     // is gone.
@@ -70,6 +72,7 @@ private:
 
     _XDisplay* m_display;
     QHash<QByteArray, unsigned long> m_atoms;
+    QHash<unsigned long, QByteArray> m_atomNames;
     std::optional<bool> m_serverNumbersProcessesAsWeDo;
     // serverTime()'s window, made on first use.
     unsigned long m_clockWindow = 0;

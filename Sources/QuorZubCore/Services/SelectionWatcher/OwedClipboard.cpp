@@ -38,13 +38,15 @@ QString endingName(OwedClipboard::Ending ending)
     case OwedClipboard::Ending::followOver: return QStringLiteral("the replacement is no longer followed");
     case OwedClipboard::Ending::otherWork: return QStringLiteral("other clipboard work begins");
     case OwedClipboard::Ending::userPressed: return QStringLiteral("the user pressed a key or a button");
+    case OwedClipboard::Ending::abandoned: return QStringLiteral("the replacement was given up");
     case OwedClipboard::Ending::quit: return QStringLiteral("the application quits");
     }
     return {};
 }
 } // namespace
 
-OwedClipboard::OwedClipboard(QThreadPool& worker, QObject* parent) : QObject(parent), m_worker(worker)
+OwedClipboard::OwedClipboard(QThreadPool& worker, KeeperTest isKeeper, QObject* parent)
+    : QObject(parent), m_worker(worker), m_isKeeper(std::move(isKeeper))
 {
     if (m_presses.open()) {
         connect(&m_presses, &quor::platform::PressNotifier::pressed, this, &OwedClipboard::onPress);
@@ -214,20 +216,6 @@ QCoro::Task<bool> OwedClipboard::settle(quint64 debt, Ending ending)
     co_return back;
 }
 
-bool OwedClipboard::payBackIfStillOurs(quint64 debt)
-{
-    if (!isCurrent(debt) || !m_owed || m_settling) {
-        return false;
-    }
-    m_owed = false;
-    settleOnPress(false);
-    if (!clipboardHoldsOurClaim()) {
-        return false;
-    }
-    payBack();
-    return true;
-}
-
 void OwedClipboard::release(quint64 debt)
 {
     if (isCurrent(debt) && !m_owed && !m_settling) {
@@ -282,6 +270,10 @@ QCoro::Task<bool> OwedClipboard::ownerOffersOurReplacement()
         co_return false;
     }
     const unsigned long taker = others.last().client;
+    // A program the user pasted the result into, and copied it there, keeps that copy.
+    if (!m_isKeeper || !m_isKeeper(taker, m_claims)) {
+        co_return false;
+    }
     const unsigned long takerWindow = others.last().window;
     // The target's own copy of what it pasted is its own, whichever process of its program made it.
     // Named rather than made inside the co_await, which GCC 12 cannot compile correctly.
@@ -322,14 +314,16 @@ void OwedClipboard::noteRead(quint64 claim, unsigned long requestor)
 
 void OwedClipboard::settleOnPress(bool settles)
 {
-    m_settlesOnPress = settles;
-    if (!settles) {
+    // Offered only to the target's clients, the replacement reaches nobody the user pastes into: a
+    // press changes nothing of it.
+    m_settlesOnPress = settles && !m_servedOnlyTo;
+    if (m_settlesOnPress) {
+        m_presses.watch();
+        m_pressBaseline = m_presses.presses();
+    } else {
         m_presses.unwatch();
-        return;
     }
-    m_presses.watch();
-    m_pressBaseline = m_presses.presses();
-    if (!m_replacement) {
+    if (!settles || !m_replacement) {
         return;
     }
     // A paste the user asks for with a press gets their own content, even where the toolkit serves it

@@ -44,10 +44,17 @@ public:
         otherWork,
         // The user pressed a key or a button.
         userPressed,
+        // The replacement was given up after its claim: its paste keys never went out (a keyboard
+        // held, a call-off, the focus moved), or it stopped on an error. The caller tells the user.
+        abandoned,
         quit,
     };
+    // Whether `client`, which read claim `claims` of ours, is known on facts seen before the user could
+    // have acted to keep a copy of every claim: it read one of those claims unasked (another
+    // application than the one with the keyboard), or it was seen doing so before.
+    using KeeperTest = std::function<bool(unsigned long client, const QSet<quint64>& claims)>;
 
-    explicit OwedClipboard(QThreadPool& worker, QObject* parent = nullptr);
+    OwedClipboard(QThreadPool& worker, KeeperTest isKeeper, QObject* parent = nullptr);
     // Puts the user's content back where it is still owed and the clipboard still holds our claim.
     ~OwedClipboard() override;
 
@@ -70,21 +77,21 @@ public:
     void resultStays(quint64 debt);
     // Offers the replacement again, owed, to a target that reads every claim, its clients `targetClients`:
     // any other reader (a manager keeping every copy, a paste the user makes elsewhere) gets the
-    // user's content instead. Said should it end before the target's paste is seen: it may not have
-    // pasted. Nothing when it could not be offered.
+    // user's content instead, in all its formats, and a press of the user's changes nothing of that.
+    // Said should it end before the target's paste is seen: it may not have pasted. Nothing when it
+    // could not be offered.
     QPointer<quor::platform::ServedMimeData> reoffer(quint64 debt, QSet<unsigned long> targetClients);
 
     // Settles the debt by `ending`: puts the user's content back where it is owed (see above), and
     // for an ending that cuts it short says what is true by then. True when the content went back.
     // Other clipboard work and quit also drop what is kept for the follow.
     QCoro::Task<bool> settle(quint64 debt, Ending ending);
-    // At once, with no question to another client: puts the user's content back when it is owed and
-    // the clipboard holds our claim still (the keys never went out, an error).
-    bool payBackIfStillOurs(quint64 debt);
     // Drops whatever is kept for the debt (the follow is over and nothing is owed).
     void release(quint64 debt);
 
     quint64 current() const { return m_debt; }
+    // What the user had on the clipboard, while held.
+    const quor::platform::ClipboardContent& usersContent() const { return m_usersContent; }
     bool isOwed() const { return m_held && m_owed; }
     bool isHeld() const { return m_held; }
     // Where the user's content was put back last: our claim number and the clipboard's change count.
@@ -120,6 +127,7 @@ private:
     void drop();
 
     QThreadPool& m_worker;
+    KeeperTest m_isKeeper;
     quor::platform::PressNotifier m_presses;
     quor::detail::SignalRelay m_settled;
     quint64 m_debt = 0;

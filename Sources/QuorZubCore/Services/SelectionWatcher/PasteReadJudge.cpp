@@ -106,8 +106,13 @@ std::optional<SelectionReplaceOutcome> PasteReadJudge::judge(const QList<PasteRe
     if (!boundPassed) {
         return std::nullopt;
     }
+    // Another program read it: a clipboard manager, perhaps a bridge the target pastes through.
+    if (othersRead) {
+        return SelectionReplaceOutcome::unconfirmed;
+    }
     // Only the target's read of every claim came: it may paste later, or paste what it read then.
-    return targetReadOnce || othersRead ? SelectionReplaceOutcome::unconfirmed : SelectionReplaceOutcome::notFetched;
+    return targetReadOnce ? SelectionReplaceOutcome::targetReadOnlyAsItReadsEveryClaim
+                          : SelectionReplaceOutcome::notFetched;
 }
 
 bool PasteReadJudge::isSharedInterpreter(const QString& executableName)
@@ -166,6 +171,8 @@ QString selectionReplaceOutcomeName(SelectionReplaceOutcome outcome)
     case SelectionReplaceOutcome::oldClipboardPasted: return QStringLiteral("oldClipboardPasted");
     case SelectionReplaceOutcome::pasteNotSeen: return QStringLiteral("pasteNotSeen");
     case SelectionReplaceOutcome::keyboardHeld: return QStringLiteral("keyboardHeld");
+    case SelectionReplaceOutcome::targetReadOnlyAsItReadsEveryClaim:
+        return QStringLiteral("targetReadOnlyAsItReadsEveryClaim");
     }
     return QStringLiteral("unknown");
 }

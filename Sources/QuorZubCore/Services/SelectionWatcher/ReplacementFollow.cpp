@@ -15,6 +15,7 @@
 #include <QCoro/QCoroFuture>
 
 #include <algorithm>
+#include <iterator>
 
 using quor::platform::Clipboard;
 using quor::platform::X11Connection;
@@ -25,6 +26,20 @@ bool isTheTargets(const PasteRead& read, const PasteTarget& target)
     const PasteReadJudge::Role role = PasteReadJudge::roleOf(read.reader, target);
     return role == PasteReadJudge::Role::target || role == PasteReadJudge::Role::helper
            || (role == PasteReadJudge::Role::thisProcess && target.isThisApplication);
+}
+
+// Whether `content` offers the format a reader asked for by its X name: the X names of plain text
+// are its "text/plain".
+bool offersAskedFormat(const quor::platform::ClipboardContent& content, const QString& asked)
+{
+    const bool plainText = asked == QLatin1String("COMPOUND_TEXT")
+                           || quor::platform::ClipboardContent::plainTextNames().contains(asked.toLatin1());
+    if (!plainText) {
+        return content.offers(asked);
+    }
+    const QStringList names = content.names();
+    return std::any_of(names.cbegin(), names.cend(),
+                       [](const QString& name) { return name.startsWith(QLatin1String("text/plain")); });
 }
 
 std::chrono::milliseconds remaining(const QDeadlineTimer& until)
@@ -207,6 +222,10 @@ QCoro::Task<ReplacementFollow::Phase> ReplacementFollow::followRestored()
     // A program that reads every claim does so within moments of it.
     watch.startDeadline(SelectionWatcherService::pasteFetchLimit);
     ReplaceReport restored{m_setup.report.target, {}, {}, m_setup.report.readers};
+    // Only a read with no press of the user's since the clipboard came back shows that the target
+    // reads every claim: after one, it may be the user's own paste of their clipboard.
+    QFuture<void> watching = QtConcurrent::run(m_setup.worker, &PasteFacts::watchPresses);
+    co_await watching;
     for (;;) {
         const bool taken = co_await takeReads(watch, restored, *m_setup.worker, m_setup.owner);
         if (!taken || !isWanted()) {
@@ -215,7 +234,15 @@ QCoro::Task<ReplacementFollow::Phase> ReplacementFollow::followRestored()
         m_setup.report.readers = restored.readers;
         if (const std::optional<unsigned long> client = targetClient(restored)) {
             const bool pressed = co_await userPressed();
-            if (pressed || !isWanted()) {
+            if (!isWanted()) {
+                co_return Phase::over;
+            }
+            if (pressed) {
+                // Its read of the replacement may have been the same read of every claim: whether it
+                // pasted is not known.
+                if (m_setup.told == SelectionReplaceOutcome::pasted) {
+                    tell(SelectionReplaceOutcome::pasteNotSeen);
+                }
                 co_return Phase::over;
             }
             m_setup.readsEveryClaim(m_setup.restoreClaim, *client);
@@ -245,8 +272,16 @@ QCoro::Task<ReplacementFollow::Phase> ReplacementFollow::followRestored()
             m_setup.log(QStringLiteral("the target read the clipboard put back unasked: it reads every claim, so its "
                                        "one read of the replacement proved nothing; the replacement is offered again"));
             m_setup.claimReaders.insert(*client);
+            m_setup.offeredTo = targetClients;
             m_setup.report.reads.clear();
-            m_setup.report.fetches = FetchCounter();
+            // Offered in answer to its read of the clipboard put back, which may still be under way:
+            // what it asks of the offer next belongs to that read while it asks for formats the
+            // clipboard put back offered and it has not asked for yet.
+            m_setup.report.fetches = restored.fetches;
+            m_setup.report.fetches.carryOver([users = m_setup.owed->usersContent()](unsigned long target) {
+                X11Connection* connection = X11Connection::forCurrentThread();
+                return connection != nullptr && offersAskedFormat(users, QString::fromLatin1(connection->atomName(target)));
+            });
             m_setup.watch = std::make_shared<ReplacementFetchWatch>(offered, Clipboard::shared(),
                                                                     Clipboard::shared().changeCount());
             m_setup.watch->noteKeys();
@@ -268,14 +303,16 @@ QCoro::Task<ReplacementFollow::Phase> ReplacementFollow::followReoffer()
         if (!taken || !isWanted()) {
             co_return Phase::over;
         }
-        const auto judged = [this](bool over) {
-            return PasteReadJudge::judge(m_setup.report.reads, m_setup.report.target, m_setup.claimReaders, false, over);
-        };
-        if (judged(false) == SelectionReplaceOutcome::pasted) {
-            const bool pressed = co_await userPressed();
-            if (pressed || !isWanted()) {
-                co_return Phase::over;
-            }
+        // Anyone else read the user's clipboard from it: only the target's clients' reads are reads of
+        // the replacement.
+        QList<PasteRead> ofTheReplacement;
+        std::copy_if(m_setup.report.reads.cbegin(), m_setup.report.reads.cend(), std::back_inserter(ofTheReplacement),
+                     [this](const PasteRead& read) { return m_setup.offeredTo.contains(read.reader.client); });
+
+        // Offered to the target's clients only, the replacement is read by nobody the user pastes
+        // into: the target's next fetch is its paste, whatever the user pressed meanwhile.
+        if (PasteReadJudge::judge(ofTheReplacement, m_setup.report.target, m_setup.claimReaders, false, false)
+            == SelectionReplaceOutcome::pasted) {
             m_setup.log(QStringLiteral("the target fetched the replacement offered again: pasted"));
             toldPasted();
             co_await restoreAfterLastFetch(watch);
@@ -285,12 +322,10 @@ QCoro::Task<ReplacementFollow::Phase> ReplacementFollow::followReoffer()
             co_return Phase::over;
         }
         if (watch.hasTimedOut()) {
-            const SelectionReplaceOutcome outcome = judged(true).value_or(SelectionReplaceOutcome::notFetched);
-            m_setup.log(QStringLiteral("the target did not fetch the replacement offered again: %1; it stays on the "
-                                       "clipboard")
-                            .arg(selectionReplaceOutcomeName(outcome)));
-            m_setup.owed->resultStays(m_setup.debt);
-            tell(outcome);
+            // The user's clipboard goes back as a claim of its own, and the words say the paste was
+            // not seen.
+            m_setup.log(QStringLiteral("the target did not fetch the replacement offered again: the user's clipboard "
+                                       "goes back"));
             co_return Phase::over;
         }
         co_await watch.nextEvent();

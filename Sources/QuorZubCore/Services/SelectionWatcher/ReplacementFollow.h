@@ -70,6 +70,8 @@ public:
         QString text;
         ReplaceReport report;
         QSet<unsigned long> claimReaders;
+        // For `reoffered`: the clients the replacement is served to.
+        QSet<unsigned long> offeredTo;
         // What the user was told last.
         SelectionReplaceOutcome told = SelectionReplaceOutcome::notFetched;
         // For `unfetched`: the watch over the replacement on offer.

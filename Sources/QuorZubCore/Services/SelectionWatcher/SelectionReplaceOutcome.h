@@ -51,9 +51,12 @@ enum class SelectionReplaceOutcome {
     // put back after the wait rather than the replacement, which is on the clipboard now.
     oldClipboardPasted,
     // Told later only, where "pasted" was told from a read that proved nothing (the target reads
-    // every claim on its own) and the replacement, offered again, was no longer followed before the
-    // target's paste was seen: the user went on, other clipboard work began, or the application
-    // quit. Whether it pasted is not known; the user's clipboard is back unless another program
-    // copied since.
+    // every claim on its own, or read the clipboard put back after a press of the user's) and its
+    // paste was not seen by the end of the follow, or before other clipboard work began or the
+    // application quit. Whether it pasted is not known; the user's clipboard is back unless another
+    // program copied since.
     pasteNotSeen,
+    // The paste keys went out, and only the target read the replacement afterwards, with the read it
+    // makes of every claim on its own: whether it pasted is not known. It stays on the clipboard.
+    targetReadOnlyAsItReadsEveryClaim,
 };

@@ -93,7 +93,9 @@ SelectionWatcherService::SelectionWatcherService(QObject* parent)
     // Direct, so that a late copy's landing is told apart from a later copy's change as it comes.
     connect(&Clipboard::shared(), &Clipboard::changed, this, &SelectionWatcherService::noteClipboardChange);
     connect(&Clipboard::shared(), &Clipboard::ownContentRead, this, &SelectionWatcherService::noteOwnContentRead);
-    m_owed = std::make_unique<OwedClipboard>(m_windowQueries);
+    m_owed = std::make_unique<OwedClipboard>(m_windowQueries, [this](unsigned long client, const QSet<quint64>& claims) {
+        return isKnownKeeper(client, claims);
+    });
     connect(m_owed.get(), &OwedClipboard::keeperSeen, this, [this](const PasteReader& keeper) {
         // A few at most run at once.
         if (m_knownKeepers.size() >= 16 && !m_knownKeepers.contains(keeper.client)) {

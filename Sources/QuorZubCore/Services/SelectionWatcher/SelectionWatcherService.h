@@ -334,6 +334,9 @@ private:
     static void markReader(QHash<unsigned long, std::optional<bool>>& readers, unsigned long client, bool unasked);
     // A replacement's follow found `client` reading claim `claim` of ours on its own.
     void noteReadsEveryClaim(quint64 claim, unsigned long client);
+    // Whether `client` keeps a copy of every claim, on facts seen before the user could have acted on
+    // claims `claims` of ours: it was seen doing so before, or it read one of them unasked.
+    bool isKnownKeeper(unsigned long client, const QSet<quint64>& claims) const;
     // A copy's keys go out: until resumeLateCopyGuard, changes are that copy's. Resumed after keys
     // that never went out, a change meanwhile was the earlier copy's.
     void holdLateCopyGuard();

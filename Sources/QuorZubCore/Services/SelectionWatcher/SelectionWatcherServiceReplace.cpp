@@ -14,6 +14,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <exception>
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -187,15 +188,18 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalle
                                           }
                                       });
     call->debt = debt;
+    std::exception_ptr error;
     try {
         co_return co_await pasteAndFollow(text, replacement, changeCount, debt, *pasteKeys, claimReaders, report, call);
     } catch (...) {
-        // The user's content goes back over the replacement, unless another program copied since.
-        if (self) {
-            m_owed->payBackIfStillOurs(debt);
-        }
-        throw;
+        error = std::current_exception();
     }
+    // The user's content goes back over the replacement, or over a keeper's copy of it, unless
+    // another program copied since.
+    if (self) {
+        co_await m_owed->settle(debt, OwedClipboard::Ending::abandoned);
+    }
+    std::rethrow_exception(error);
 }
 
 QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::pasteAndFollow(QString text,
@@ -230,8 +234,10 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::pasteAndFollow(QSt
         }
     }
     if (!self || posted != Result::posted) {
+        // Nothing was pasted: the user's content goes back first, over a keeper's copy of the
+        // replacement too, so that the words are true.
         if (self) {
-            m_owed->payBackIfStillOurs(debt);
+            co_await m_owed->settle(debt, OwedClipboard::Ending::abandoned);
         }
         switch (posted) {
         case Result::cancelled: co_return SelectionReplaceOutcome::calledOff;
@@ -276,7 +282,8 @@ std::optional<ReplacementFollow::Setup> SelectionWatcherService::followAfterWait
         setup.start = ReplacementFollow::Phase::afterRestore;
         setup.restoreClaim = m_owed->restoreClaim();
         setup.restoreChangeCount = m_owed->restoreChangeCount();
-    } else if ((outcome == SelectionReplaceOutcome::notFetched || outcome == SelectionReplaceOutcome::unconfirmed)
+    } else if ((outcome == SelectionReplaceOutcome::notFetched || outcome == SelectionReplaceOutcome::unconfirmed
+                || outcome == SelectionReplaceOutcome::targetReadOnlyAsItReadsEveryClaim)
                && !watch->isTakenOver()) {
         setup.start = ReplacementFollow::Phase::unfetched;
         setup.watch = std::move(watch);
@@ -457,4 +464,14 @@ QSet<unsigned long> SelectionWatcherService::latestOfferReadersUnasked() const
         }
     }
     return unasked;
+}
+
+bool SelectionWatcherService::isKnownKeeper(unsigned long client, const QSet<quint64>& claims) const
+{
+    if (m_knownKeepers.contains(client)) {
+        return true;
+    }
+    return std::any_of(claims.cbegin(), claims.cend(), [this, client](quint64 claim) {
+        return m_offerReaders.value(claim).value(client).value_or(false);
+    });
 }
