@@ -52,6 +52,10 @@ TEST_PACKAGES=(
   # Screen-reader walks of the windows; validation of the installed desktop entry and software-centre
   # metadata, and the scalable icon rendered as GTK desktops render it.
   at-spi2-core desktop-file-utils appstream librsvg2-bin
+  # The clipboard managers Linux desktops run, for the tests of what the program leaves on the clipboard
+  # beside each (Tests/Support/QuorRealClipboardManager). diodon keeps its history through zeitgeist-core's
+  # daemon, which the manager's own session bus starts.
+  xfce4-clipman diodon parcellite copyq gpaste-2
 )
 
 FONT_MATRIX_PACKAGES=(
