@@ -166,6 +166,7 @@ QString selectionReplaceOutcomeName(SelectionReplaceOutcome outcome)
     case SelectionReplaceOutcome::oldClipboardPasted: return QStringLiteral("oldClipboardPasted");
     case SelectionReplaceOutcome::pasteNotSeen: return QStringLiteral("pasteNotSeen");
     case SelectionReplaceOutcome::keyboardHeld: return QStringLiteral("keyboardHeld");
+    case SelectionReplaceOutcome::selectionGone: return QStringLiteral("selectionGone");
     }
     return QStringLiteral("unknown");
 }

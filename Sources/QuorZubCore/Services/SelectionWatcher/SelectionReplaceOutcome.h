@@ -56,4 +56,8 @@ enum class SelectionReplaceOutcome {
     // quit. Whether it pasted is not known; the user's clipboard is back unless another program
     // copied since.
     pasteNotSeen,
+    // The selection is no longer there, as far as X11 shows it (its program released PRIMARY or
+    // hands out other text or none now, or another window claimed it: the caret moved, the text
+    // changed): keys would paste at the caret. Nothing was sent, and the clipboard was not touched.
+    selectionGone,
 };
