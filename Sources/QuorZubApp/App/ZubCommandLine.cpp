@@ -6,6 +6,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -55,6 +56,21 @@ QString helpText(const QString& description, const QList<QCommandLineOption>& op
     return text;
 }
 
+// The program as it was started (arguments[0]: ./run.sh starts build/release/bin/quorzub, which is
+// not on the PATH), quoted for a shell where it needs to be.
+QString invokedProgram(const QStringList& arguments)
+{
+    QString program = arguments.value(0);
+    if (program.isEmpty()) {
+        return QStringLiteral("quorzub");
+    }
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./+,:@%=-]+$"));
+    if (plain.match(program).hasMatch()) {
+        return program;
+    }
+    return QLatin1Char('\'') + program.replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\'');
+}
+
 void addHidden(QCommandLineParser& parser, const QString& name, const QString& valueName = {})
 {
     QCommandLineOption option(name, QString(), valueName);
@@ -91,7 +107,8 @@ ZubCommandLine ZubCommandLine::parse(const QStringList& arguments)
     }
 
     ZubCommandLine result;
-    const QString tryHelp = quorText(QStringLiteral("Try 'quorzub --help'."), QStringLiteral("'quorzub --help' deneyin."));
+    const QString helpCommand = invokedProgram(arguments) + QStringLiteral(" --help");
+    const QString tryHelp = quorText(QStringLiteral("Try: %1"), QStringLiteral("Şunu deneyin: %1")).arg(helpCommand);
     if (!parser.parse(arguments)) {
         result.action = Action::failAndExit;
         const QStringList unknown = parser.unknownOptionNames();

@@ -214,7 +214,11 @@ private:
     QString text(const QString& en, const QString& tr) const;
     // Tells the user how a replacement ended (or what later facts showed); where nothing was sent,
     // `result` goes on the clipboard for the user to paste.
-    void tellReplaceOutcome(SelectionReplaceOutcome outcome, const QString& result);
+    // `keptOnBar`: nothing was sent, and the bar still shows the result.
+    void tellReplaceOutcome(SelectionReplaceOutcome outcome, const QString& result, bool keptOnBar = false);
+    // Why Replace sent nothing and touched nothing (keyboardHeld, selectionGone), where the result
+    // is, and how to try again.
+    QString untouchedReplaceMessage(SelectionReplaceOutcome outcome, bool keptOnBar) const;
     // What tells a replacement's later facts to the user, as long as the view model lives.
     std::function<void(SelectionReplaceOutcome)> replaceCorrector();
     // Why Replace sent nothing when the user's clipboard could not be read whole, with what to do.

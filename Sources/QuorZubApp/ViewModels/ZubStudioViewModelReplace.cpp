@@ -60,14 +60,18 @@ QCoro::Task<> ZubStudioViewModel::runReplace(QPointer<ZubStudioViewModel> self, 
         co_return;
     }
     const bool calledOffWhileReading = outcome == SelectionReplaceOutcome::calledOff && !pending->clipboardRead;
-    if (outcome == SelectionReplaceOutcome::keyboardHeld && !pending->clipboardRead) {
-        // Nothing was sent while a menu or a held button had the keyboard: the bar stays with the
-        // result, for Replace once it is let go.
-        if (self->m_pendingReplace == pending) {
+    const bool nothingTouched =
+        outcome == SelectionReplaceOutcome::keyboardHeld || outcome == SelectionReplaceOutcome::selectionGone;
+    if (nothingTouched && !pending->clipboardRead) {
+        // Nothing was sent while a menu or a held button had the keyboard, or where the selection
+        // had gone: the bar stays with the result, for Replace once it is let go or the text is
+        // selected again.
+        const bool keptOnBar = self->m_pendingReplace == pending;
+        if (keptOnBar) {
             self->m_pendingReplace.reset();
             self->m_floatingBarController->endReplacing();
         }
-        self->tellReplaceOutcome(outcome, text);
+        self->tellReplaceOutcome(outcome, text, keptOnBar);
         co_return;
     }
     leaveBar();
@@ -96,7 +100,7 @@ std::function<void(SelectionReplaceOutcome)> ZubStudioViewModel::replaceCorrecto
     };
 }
 
-void ZubStudioViewModel::tellReplaceOutcome(SelectionReplaceOutcome outcome, const QString& result)
+void ZubStudioViewModel::tellReplaceOutcome(SelectionReplaceOutcome outcome, const QString& result, bool keptOnBar)
 {
     switch (outcome) {
     case SelectionReplaceOutcome::pasted:
@@ -129,14 +133,9 @@ void ZubStudioViewModel::tellReplaceOutcome(SelectionReplaceOutcome outcome, con
                   true);
         return;
     case SelectionReplaceOutcome::keyboardHeld:
-        // Keys into a menu would choose from it; the user's clipboard was never touched.
-        showToast(text(QStringLiteral("Nothing was pasted: another window held the keyboard (an open menu, or a button "
-                                      "held down), and the paste keys would have gone there. Your clipboard was left "
-                                      "as it was; the result is in the history."),
-                       QStringLiteral("Hiçbir şey yapıştırılmadı: klavyeyi başka bir pencere tutuyordu (açık bir menü "
-                                      "ya da basılı tutulan bir düğme) ve yapıştırma tuşları oraya giderdi. Panonuza "
-                                      "dokunulmadı; sonuç geçmişte.")),
-                  true);
+    case SelectionReplaceOutcome::selectionGone:
+        // Nothing was sent, and the user's clipboard was never touched.
+        showToast(untouchedReplaceMessage(outcome, keptOnBar), true);
         return;
     case SelectionReplaceOutcome::pasteNotSeen:
         // Told "Replaced" from a read that proved nothing; the user's clipboard went back.
@@ -224,6 +223,45 @@ void ZubStudioViewModel::tellReplaceOutcome(SelectionReplaceOutcome outcome, con
     showToast(text(QStringLiteral("Copied to clipboard (automatic paste needs selection and key access (X11))."),
                    QStringLiteral("Panoya kopyalandı (otomatik yapıştırma için seçim ve tuş erişimi (X11) gerekir).")),
                     true);
+}
+
+QString ZubStudioViewModel::untouchedReplaceMessage(SelectionReplaceOutcome outcome, bool keptOnBar) const
+{
+    if (outcome == SelectionReplaceOutcome::selectionGone) {
+        // Keys there would have pasted at the caret, where the user did not choose.
+        return keptOnBar
+                   ? text(QStringLiteral("Nothing was pasted: the text you had selected there is no longer selected (the "
+                                         "caret moved, the text changed, or other text is selected now). Your clipboard "
+                                         "was left as it was. The result is on the bar while it shows, and in the "
+                                         "history."),
+                          QStringLiteral("Hiçbir şey yapıştırılmadı: orada seçtiğiniz metin artık seçili değil (imleç "
+                                         "kaydı, metin değişti ya da şimdi başka bir metin seçili). Panonuza dokunulmadı. "
+                                         "Sonuç, çubuk açık kaldıkça çubukta ve geçmişte."))
+                   : text(QStringLiteral("Nothing was pasted: the text you had selected there is no longer selected (the "
+                                         "caret moved, the text changed, or other text is selected now). Your clipboard "
+                                         "was left as it was. The result is in the history."),
+                          QStringLiteral("Hiçbir şey yapıştırılmadı: orada seçtiğiniz metin artık seçili değil (imleç "
+                                         "kaydı, metin değişti ya da şimdi başka bir metin seçili). Panonuza dokunulmadı. "
+                                         "Sonuç geçmişte."));
+    }
+    // Keys into a menu would choose from it.
+    return keptOnBar
+               ? text(QStringLiteral("Nothing was pasted: another window held the keyboard (an open menu, or a button "
+                                     "held down), and the paste keys would have gone there. Your clipboard was left as "
+                                     "it was. The result is on the bar while it shows, and in the history: close the "
+                                     "menu or let the button go, then press Replace again."),
+                      QStringLiteral("Hiçbir şey yapıştırılmadı: klavyeyi başka bir pencere tutuyordu (açık bir menü ya "
+                                     "da basılı tutulan bir düğme) ve yapıştırma tuşları oraya giderdi. Panonuza "
+                                     "dokunulmadı. Sonuç, çubuk açık kaldıkça çubukta ve geçmişte: menüyü kapatın ya da "
+                                     "düğmeyi bırakın, sonra Değiştir'e yeniden basın."))
+               : text(QStringLiteral("Nothing was pasted: another window held the keyboard (an open menu, or a button "
+                                     "held down), and the paste keys would have gone there. Your clipboard is as it "
+                                     "was. The result is in the history: close the menu or let the button go, then "
+                                     "select the text and try again."),
+                      QStringLiteral("Hiçbir şey yapıştırılmadı: klavyeyi başka bir pencere tutuyordu (açık bir menü ya "
+                                     "da basılı tutulan bir düğme) ve yapıştırma tuşları oraya giderdi. Panonuz eskisi "
+                                     "gibi. Sonuç geçmişte: menüyü kapatın ya da düğmeyi bırakın, sonra metni seçip "
+                                     "yeniden deneyin."));
 }
 
 QString ZubStudioViewModel::unreadableClipboardMessage(SelectionReplaceOutcome outcome) const

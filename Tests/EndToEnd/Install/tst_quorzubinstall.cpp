@@ -299,6 +299,10 @@ private slots:
         QCOMPARE(parse({QStringLiteral("-h")}), Action::printAndExit);
         QCOMPARE(parse({QStringLiteral("-x")}), Action::failAndExit);
         QCOMPARE(parse({QStringLiteral("--display")}), Action::failAndExit); // its value is missing
+        // The hint names the program as it was started: ./run.sh's is not on the PATH.
+        const ZubCommandLine bad =
+            ZubCommandLine::parse({QStringLiteral("build/release/bin/quorzub"), QStringLiteral("--bogus")});
+        QVERIFY2(bad.text.endsWith(QStringLiteral("\nTry: build/release/bin/quorzub --help\n")), qPrintable(bad.text));
     }
 
     void versionHelpAndBadOptionsEndAtOnce()
@@ -323,7 +327,8 @@ private slots:
             const Run run = runInstalled(bad, runtime.path());
             QVERIFY(run.exitCode > 0);
             QVERIFY2(run.err.contains(bad.constFirst().toUtf8()), run.err.constData());
-            QVERIFY(run.err.contains("--help"));
+            // Quoted for a shell: the prefix has a space.
+            QVERIFY2(run.err.contains("Try: '" + m_prefix.toUtf8() + "/bin/quorzub' --help\n"), run.err.constData());
         }
         // None of them started an instance: no instance socket, no log.
         QCOMPARE(QDir(runtime.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());

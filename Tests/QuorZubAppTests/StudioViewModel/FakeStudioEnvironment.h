@@ -181,7 +181,8 @@ public:
         // Outcomes that come before or instead of the paste keys.
         if (replaceOutcome != SelectionReplaceOutcome::noPasteKeys
             && replaceOutcome != SelectionReplaceOutcome::clipboardUnreadable
-            && replaceOutcome != SelectionReplaceOutcome::keyboardHeld) {
+            && replaceOutcome != SelectionReplaceOutcome::keyboardHeld
+            && replaceOutcome != SelectionReplaceOutcome::selectionGone) {
             beforePaste();
         }
         // What the watcher leaves on the clipboard.

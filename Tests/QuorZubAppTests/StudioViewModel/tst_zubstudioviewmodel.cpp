@@ -593,11 +593,18 @@ private slots:
              QStringLiteral("Replace stopped on an error (the log says which), and your clipboard was left as it was or "
                             "put back. The result is in the history."),
              true, std::nullopt},
-            // Keys into an open menu would choose from it: none go, and nothing goes over the clipboard.
+            // Keys into an open menu would choose from it, keys where the selection has gone would
+            // paste at the caret: none go, nothing goes over the clipboard, and the bar keeps the result.
             {SelectionReplaceOutcome::keyboardHeld,
              QStringLiteral("Nothing was pasted: another window held the keyboard (an open menu, or a button held down), "
-                            "and the paste keys would have gone there. Your clipboard was left as it was; the result is "
-                            "in the history."),
+                            "and the paste keys would have gone there. Your clipboard was left as it was. The result is "
+                            "on the bar while it shows, and in the history: close the menu or let the button go, then "
+                            "press Replace again."),
+             true, std::nullopt},
+            {SelectionReplaceOutcome::selectionGone,
+             QStringLiteral("Nothing was pasted: the text you had selected there is no longer selected (the caret moved, "
+                            "the text changed, or other text is selected now). Your clipboard was left as it was. The "
+                            "result is on the bar while it shows, and in the history."),
              true, std::nullopt},
         };
         for (const Case& expected : cases) {
@@ -613,11 +620,19 @@ private slots:
         QVERIFY(m_env->activated.isEmpty());
     }
 
-    // Another window held the keyboard when the keys were due: nothing was sent, and the bar stays
-    // with the result for Replace once it is let go.
-    void aHeldKeyboardLeavesTheBarForAnotherTry()
+    // Another window held the keyboard when the keys were due, or the selection had gone: nothing
+    // was sent, and the bar stays with the result for Replace once it is let go or selected again.
+    void nothingSentLeavesTheBarForAnotherTry_data()
     {
-        make([](FakeStudioEnvironment& env) { env.replaceOutcome = SelectionReplaceOutcome::keyboardHeld; });
+        QTest::addColumn<SelectionReplaceOutcome>("outcome");
+        QTest::newRow("a held keyboard") << SelectionReplaceOutcome::keyboardHeld;
+        QTest::newRow("a selection gone") << SelectionReplaceOutcome::selectionGone;
+    }
+
+    void nothingSentLeavesTheBarForAnotherTry()
+    {
+        QFETCH(SelectionReplaceOutcome, outcome);
+        make([outcome](FakeStudioEnvironment& env) { env.replaceOutcome = outcome; });
         select(QStringLiteral("200 + 10%"));
         runFromBar(ZubActionKind::calculate);
         QUOR_TRY_VERIFY(barState()->result().has_value());

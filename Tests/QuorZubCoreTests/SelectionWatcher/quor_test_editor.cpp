@@ -22,6 +22,10 @@
 //   copy-text-in <ms> <base64> (claims the clipboard with that text that long from now, without
 //     learning the time again, as a program copying at once) |
 //   ignore-paste <1|0> (Ctrl+V pastes and fetches nothing) |
+//   on-unselect <keep|release> (what End, which moves the caret to the end, does with PRIMARY once
+//     the selection is empty: keep it as it was, as Qt's text widgets do, or release it, as GTK's
+//     do; Shift+End selects to the end and claims PRIMARY again, as either does; each is announced
+//     by a "caret" event once the server has it) |
 //   keys | clear-keys | pty-input | activate | quit
 // With --terminal it behaves like a terminal emulator: it holds the master side of a
 // pseudo-terminal and writes the keys it is given there as a terminal does (a plain Ctrl+C is the
@@ -197,6 +201,8 @@ public:
     int pasteDelay = 0;
     bool copyPending = false;
     bool ignoresPaste = false;
+    // End releases PRIMARY once the selection is empty.
+    bool releasesPrimaryWhenUnselected = false;
     // What to do when another client claims the clipboard: "off", "fetch" or "take-over", and when.
     QByteArray onClaim = "off";
     // Raised by each change of the above: a reaction still pending from before is dropped.
@@ -315,6 +321,8 @@ protected:
             }
         } else if (m_terminal && event->key() == Qt::Key_C && modifiers == Qt::ControlModifier) {
             keys.append(QStringLiteral("interrupt"));
+        } else if (event->key() == Qt::Key_End && (modifiers & ~Qt::ShiftModifier) == 0) {
+            moveCaretToTheEnd(modifiers == Qt::ShiftModifier);
         }
         if (pty && modifiers != (Qt::ControlModifier | Qt::ShiftModifier)) {
             // What a terminal sends the program for the key: Ctrl+letter is its control byte.
@@ -354,6 +362,27 @@ private:
         if (!selectedText().isEmpty()) {
             QGuiApplication::clipboard()->setText(selectedText(), QClipboard::Clipboard);
         }
+    }
+
+    void moveCaretToTheEnd(bool select)
+    {
+        m_cursor = static_cast<int>(m_text.size());
+        if (!select) {
+            m_anchor = m_cursor;
+        }
+        update();
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (m_publishPrimary && !selectedText().isEmpty()) {
+            clipboard->setText(selectedText(), QClipboard::Selection);
+        } else if (releasesPrimaryWhenUnselected && clipboard->ownsSelection()) {
+            clipboard->clear(QClipboard::Selection);
+        }
+        // A round trip on the toolkit's connection: the server has the claim or the release before
+        // anyone hears of it.
+        if (const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+            XGetSelectionOwner(x11->display(), XA_PRIMARY);
+        }
+        emitLine(QJsonObject{{QStringLiteral("event"), QStringLiteral("caret")}, {QStringLiteral("selected"), selectedText()}});
     }
 
     void paste()
@@ -664,6 +693,8 @@ void handleCommand(EditorLine& editor, const QByteArray& line)
         editor.pasteDelay = argument.toInt();
     } else if (command == "ignore-paste") {
         editor.ignoresPaste = argument != "0";
+    } else if (command == "on-unselect") {
+        editor.releasesPrimaryWhenUnselected = argument == "release";
     } else if (command == "on-claim") {
         QList<int> delays;
         for (const QByteArray& delay : parts.value(2).split(',')) {

@@ -603,6 +603,49 @@ private slots:
         QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("old content"));
     }
 
+    // After the capture the user pressed End, and the editor let PRIMARY go with its selection (as a
+    // GTK program does), or selected on to the end: where that is other text, Replace sends no keys,
+    // which would paste at the caret, and leaves the clipboard as it was. Selected again as it was,
+    // it is the same selection.
+    void aSelectionNoLongerThereIsNotPastedOver_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QByteArray>("move");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("the caret moved off it") << 6 << 11 << QByteArray("End") << editorText;
+        QTest::newRow("other text selected") << 6 << 11 << QByteArray("shift+End") << editorText;
+        QTest::newRow("the same text selected again") << 26 << 30 << QByteArray("shift+End")
+                                                      << QStringLiteral("alpha bravo charlie delta NEW");
+    }
+
+    void aSelectionNoLongerThereIsNotPastedOver()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QByteArray, move);
+        QFETCH(QString, after);
+        activate(*m_editor);
+        m_editor->command("on-unselect release");
+        const auto keep = qScopeGuard([this] { m_editor->command("on-unselect keep"); });
+        m_editor->command("set-clipboard-text " + base64(QStringLiteral("old content")));
+        m_driver.drag(m_editor->boundary(from), m_editor->boundary(to));
+        QUOR_TRY_COMPARE(m_deliveries.size(), 1);
+        m_driver.key(move);
+        QVERIFY(m_editor->waitForEvent(QStringLiteral("caret"), quorPatience).has_value());
+        const SelectionReplaceOutcome outcome = replace(QStringLiteral("NEW"));
+        QCOMPARE(selectionReplaceOutcomeName(outcome),
+                 after == editorText ? QStringLiteral("selectionGone") : QStringLiteral("pasted"));
+        if (after == editorText) {
+            QCOMPARE(keys(*m_editor), QJsonArray());
+        } else {
+            QVERIFY(m_editor->waitForEvent(QStringLiteral("pasted"), quorPatience).has_value());
+        }
+        QCOMPARE(m_editor->command("text").value(QStringLiteral("value")).toString(), after);
+        QUOR_TRY_COMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(),
+                         QStringLiteral("old content"));
+    }
+
     // The target copies at once: its copy is the selection, whatever another program does a moment
     // later. A later copy of another program's stays on the clipboard; a manager that keeps a copy of
     // every claim (and has kept one of ours before) holds the target's copy, and the user's

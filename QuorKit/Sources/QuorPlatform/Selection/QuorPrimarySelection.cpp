@@ -5,6 +5,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QSocketNotifier>
 
 #include <QCoro/QCoroFuture>
@@ -97,31 +98,42 @@ bool PrimarySelection::start()
 QCoro::Task<std::optional<QString>> PrimarySelection::readFreshText()
 {
     if (!m_connection || thisProcessOwnsPrimary()) {
+        m_lastRead.reset();
         co_return std::nullopt;
     }
     if (!m_transfer || m_transfer->isFinished()) {
-        if (!isFresh()) {
+        const std::optional<unsigned long> owner = freshOwner();
+        if (!owner) {
+            m_lastRead.reset();
             co_return std::nullopt;
         }
+        m_transferOwner = *owner;
         m_transfer = SelectionTransfer::readText(X11Selection::primary, primaryLimits());
     }
     QFuture<SelectionTextRead> transfer = *m_transfer;
+    const unsigned long owner = m_transferOwner;
+    const QPointer<PrimarySelection> self(this);
     co_await transfer;
     const SelectionTextRead read = transfer.result();
+    if (self) {
+        m_lastRead = read.outcome == SelectionTextRead::Outcome::text ? std::optional<PrimaryRead>(PrimaryRead{owner, read.text})
+                                                                      : std::nullopt;
+    }
     if (read.outcome == SelectionTextRead::Outcome::tooLarge) {
         throw SelectionTooLargeError(SelectionTooLargeError::Source::selection, maximumTextBytes);
     }
     co_return read.outcome == SelectionTextRead::Outcome::text ? std::optional<QString>(read.text) : std::nullopt;
 }
 
-bool PrimarySelection::isFresh()
+std::optional<unsigned long> PrimarySelection::freshOwner()
 {
     // A round trip first: every notice the server generated until now is then in our queue, so the
     // freshness reflects the latest press and claim.
     Display* display = m_connection->display();
     XSync(display, False);
     drainEvents();
-    return m_claimedSinceBaseline && XGetSelectionOwner(display, XA_PRIMARY) != None;
+    const Window owner = m_claimedSinceBaseline ? XGetSelectionOwner(display, XA_PRIMARY) : None;
+    return owner != None ? std::optional<unsigned long>(owner) : std::nullopt;
 }
 
 void PrimarySelection::drainEvents()

@@ -17,6 +17,12 @@ namespace quor::platform {
 
 class X11Connection;
 
+// The text a fresh PRIMARY brought, and the window that owned PRIMARY when it was read.
+struct PrimaryRead {
+    unsigned long owner = 0;
+    QString text;
+};
+
 // The text the user selected last, read from the PRIMARY selection, and whether it is current.
 //
 // X keeps PRIMARY with the last client that claimed it, long after its selection was cleared or
@@ -43,11 +49,14 @@ public:
     // not answer in time. Throws SelectionTooLargeError for a text beyond maximumTextBytes.
     // Concurrent callers share one transfer.
     QCoro::Task<std::optional<QString>> readFreshText();
+    // What the latest readFreshText brought; nothing once one brought no text.
+    const std::optional<PrimaryRead>& lastRead() const { return m_lastRead; }
 
 private:
     void drainEvents();
     void handleEvent(void* event);
-    bool isFresh();
+    // PRIMARY's owner when the selection is fresh; nothing otherwise.
+    std::optional<unsigned long> freshOwner();
 
     std::unique_ptr<X11Connection> m_connection;
     unsigned long m_window = 0;
@@ -57,6 +66,9 @@ private:
 
     bool m_claimedSinceBaseline = false;
     std::optional<QFuture<SelectionTextRead>> m_transfer;
+    // PRIMARY's owner when m_transfer began.
+    unsigned long m_transferOwner = 0;
+    std::optional<PrimaryRead> m_lastRead;
 };
 
 } // namespace quor::platform

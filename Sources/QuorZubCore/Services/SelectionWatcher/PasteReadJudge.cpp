@@ -173,6 +173,7 @@ QString selectionReplaceOutcomeName(SelectionReplaceOutcome outcome)
     case SelectionReplaceOutcome::keyboardHeld: return QStringLiteral("keyboardHeld");
     case SelectionReplaceOutcome::targetReadOnlyAsItReadsEveryClaim:
         return QStringLiteral("targetReadOnlyAsItReadsEveryClaim");
+    case SelectionReplaceOutcome::selectionGone: return QStringLiteral("selectionGone");
     }
     return QStringLiteral("unknown");
 }

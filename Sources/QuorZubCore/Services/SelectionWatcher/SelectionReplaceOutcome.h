@@ -59,4 +59,8 @@ enum class SelectionReplaceOutcome {
     // The paste keys went out, and only the target read the replacement afterwards, with the read it
     // makes of every claim on its own: whether it pasted is not known. It stays on the clipboard.
     targetReadOnlyAsItReadsEveryClaim,
+    // The selection is no longer there, as far as X11 shows it (its program released PRIMARY or
+    // hands out other text or none now, or another window claimed it: the caret moved, the text
+    // changed): keys would paste at the caret. Nothing was sent, and the clipboard was not touched.
+    selectionGone,
 };

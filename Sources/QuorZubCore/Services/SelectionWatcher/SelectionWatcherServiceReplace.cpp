@@ -5,10 +5,12 @@
 #include "QuorPlatform/KeySynth/QuorKeyTarget.h"
 #include "QuorPlatform/Pasteboard/QuorClipboard.h"
 #include "QuorPlatform/Pasteboard/QuorServedMimeData.h"
+#include "QuorPlatform/Selection/QuorPrimarySelection.h"
 #include "QuorPlatform/Selection/QuorSelectionTooLargeError.h"
 #include "QuorPlatform/X11/QuorX11Connection.h"
 #include "QuorZubCore/Services/SelectionWatcher/PasteFacts.h"
 #include "QuorZubCore/Services/SelectionWatcher/ReplacementFetchWatch.h"
+#include "QuorZubCore/Services/SelectionWatcher/StaleSelectionCheck.h"
 
 #include <QHash>
 #include <QSet>
@@ -173,6 +175,15 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalle
     if (!keyboardFree) {
         logUndelivered(EditingCommand::paste, token.isCancelled() ? Result::cancelled : Result::keyboardGrabbed);
         co_return token.isCancelled() ? SelectionReplaceOutcome::calledOff : SelectionReplaceOutcome::keyboardHeld;
+    }
+    // Keys where the selection has gone would paste at the caret, where the user did not choose.
+    const StaleSelectionCheck::Finding selection =
+        co_await StaleSelectionCheck::check(m_windowQueries, m_primary->lastRead(), pasteKeys->windows);
+    if (!self) {
+        co_return SelectionReplaceOutcome::unavailable;
+    }
+    if (StaleSelectionCheck::isGone(selection)) {
+        co_return SelectionReplaceOutcome::selectionGone;
     }
     if (beforePaste) {
         beforePaste();
