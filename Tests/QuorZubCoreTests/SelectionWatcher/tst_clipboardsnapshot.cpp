@@ -219,9 +219,11 @@ private slots:
                 QCOMPARE(QImage::fromData(bytes).size(), picture.size());
             } else {
                 // No writer knows the name (image/x-win-bitmap is an icon): read once, kept as it came.
+                // Compared as the picture it holds: the icon writer leaves the padding of its mask
+                // unset, so no two encodings of one picture need be alike.
                 ++kept;
                 QCOMPARE(requests.value(name).toInt(), 1);
-                QCOMPARE(bytes, quorEncodedPicture(picture, "ico"));
+                QCOMPARE(quorPictureDigest(QImage::fromData(bytes, "ICO")), quorPictureDigest(picture));
             }
         }
         QVERIFY(made >= 10);
