@@ -10,12 +10,12 @@
 //   offer-big <bytes> <chunk> <delay-ms> [<stall-after>] (application/x-quor-big, sent in chunks of
 //     <chunk> bytes, <delay-ms> apart; with <stall-after> it sends no chunk after that many bytes
 //     and never ends) |
-//   offer-pieces <format> <bytes> <chunk> <whole|piece> (application/x-quor-big, <bytes> on the
-//     wire in items of <format> bits (8 as its own type, 16 and 32 as INTEGER), always in chunks of
-//     <chunk> bytes, made as each goes out and never held whole; the INCR size says the whole or
-//     only one piece, both lower bounds. As a simple owner does, it serves one such transfer at a
-//     time, to its empty end, and does not watch for its reader going: other requests wait
-//     meanwhile) |
+//   offer-pieces <format> <bytes> <chunk> <whole|piece> [<delay-ms>] (application/x-quor-big,
+//     <bytes> on the wire in items of <format> bits (8 as its own type, 16 and 32 as INTEGER),
+//     always in chunks of <chunk> bytes, <delay-ms> apart, made as each goes out and never held
+//     whole; the INCR size says the whole or only one piece, both lower bounds. As a simple owner
+//     does, it serves one such transfer at a time, to its empty end, and does not watch for its
+//     reader going: other requests wait meanwhile) |
 //   before-answer <none|busy|sleep> <ms> (before each answer of content, works on a processor or
 //     sleeps that long) |
 //   answer-as <made|format-32|unwritten> (each answer of content as made, as INTEGER numbers of
@@ -389,7 +389,7 @@ private:
         const Atom type = format == 8 ? request.target : XA_INTEGER;
         Transfer transfer{request.requestor, property, type, format, pieces.bytes,
                           [format](qsizetype offset, qsizetype size) { return bigPiece(format, offset, size); },
-                          0, chunk, 0, std::nullopt, true};
+                          0, chunk, chunkDelayMs, std::nullopt, true};
         m_transfers.push_back(std::make_unique<Transfer>(std::move(transfer)));
         XSelectInput(m_display, request.requestor, PropertyChangeMask);
         const unsigned long announced = static_cast<unsigned long>(pieces.announceWhole ? pieces.bytes : chunk);
@@ -527,7 +527,7 @@ void handleCommand(Owner& owner, QTimer& reclaiming, const QByteArray& line)
         reply.insert(QStringLiteral("owns"), owner.offer({{"application/x-quor-big", [big] { return big; }}}));
     } else if (command == "offer-pieces") {
         owner.chunk = parts.value(3).toLongLong();
-        owner.chunkDelayMs = 0;
+        owner.chunkDelayMs = parts.value(5).toInt();
         owner.stallAfter.reset();
         const Pieces pieces{parts.value(1).toInt(), parts.value(2).toLongLong(), parts.value(4) == "whole"};
         reply.insert(QStringLiteral("owns"), owner.offer({{"application/x-quor-big", {}, pieces}}));

@@ -377,6 +377,31 @@ private slots:
         QVERIFY(*after == kept);
     }
 
+    // A clipboard beyond what a read may bring, handed over slowly, its size stated at the start: the
+    // refusal comes as soon as that size is known, and the rest is taken after it, so that its
+    // owner, which serves no one else meanwhile, still serves the next reader whole.
+    void aClipboardStatedTooLargeIsRefusedAtOnce()
+    {
+        ownedBy(*m_owner, "offer-pieces 8 300000000 1048576 whole 20");
+        const auto reset = qScopeGuard([this] { resetOwner(); });
+        activate(*m_target);
+        QElapsedTimer clock;
+        clock.start();
+        const SelectionReplaceOutcome replaced = quorAwait(m_watcher->replaceSelection(QStringLiteral("NEW")), replaceBound);
+        const qint64 toOutcome = clock.elapsed();
+        qInfo("300 MB handed over slowly: %s after %lld ms", qPrintable(selectionReplaceOutcomeName(replaced)),
+              static_cast<long long>(toOutcome));
+        QUOR_TRY_VERIFY(!m_watcher->isReplacing());
+        QCOMPARE(selectionReplaceOutcomeName(replaced), selectionReplaceOutcomeName(SelectionReplaceOutcome::clipboardTooLarge));
+        QVERIFY2(toOutcome < 1000, qPrintable(QString::number(toOutcome)));
+        QCOMPARE(keys(*m_target), QJsonArray());
+        const QJsonObject read = readWhole(QStringLiteral("application/x-quor-big"));
+        QCOMPARE(read.value(QStringLiteral("format")).toInt(), 8);
+        QCOMPARE(read.value(QStringLiteral("items")).toInteger(), 300000000);
+        QVERIFY(read.value(QStringLiteral("intact")).toBool());
+        replacesAsIfNothingHadHappened();
+    }
+
     // Another client holds the whole server from the moment the owner has written its answer until
     // past the read's bound: the read, which then finds everything in place, is refused all the same
     // once the server serves it again.
