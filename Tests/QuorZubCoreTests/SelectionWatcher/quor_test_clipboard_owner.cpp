@@ -20,8 +20,10 @@
 //     sleeps that long) |
 //   answer-as <made|format-32|unwritten> (each answer of content as made, as INTEGER numbers of
 //     format 32, or a notification naming a property it never wrote) |
-//   unknown-target <none|first|middle|last> (its list of targets holds an atom that names nothing,
-//     at that place) |
+//   targets-as <listed|unwritten> (its list of targets as made, or a notification naming a
+//     property it never wrote) |
+//   unknown-target <none|first|middle|last|<count>> (its list of targets holds an atom that names
+//     nothing, at that place; or that many such atoms, each another, at its end) |
 //   grab-before-notify <ms> (0: never; holds the whole server that long after writing an answer of
 //     content, before it tells the reader so) |
 //   reclaim-every <ms> (0: never; claims the clipboard again that often with the same offers, each
@@ -167,6 +169,7 @@ public:
     std::optional<qsizetype> stallAfter;
     // How answers of content are given.
     QByteArray answerAs = "made";
+    QByteArray targetsAs = "listed";
     QByteArray unknownTarget = "none";
     int grabBeforeNotifyMs = 0;
     QHash<QString, int> requests;
@@ -279,6 +282,9 @@ private:
         } else if (unknownTarget == "last") {
             atoms.append(unknownAtom);
         }
+        for (int index = 0; index < unknownTarget.toInt(); ++index) {
+            atoms.append(unknownAtom - static_cast<Atom>(index));
+        }
         return atoms;
     }
 
@@ -297,7 +303,9 @@ private:
         notify.time = request.time;
         notify.property = request.property == None ? request.target : request.property;
         bool content = false;
-        if (request.target == m_targets) {
+        if (request.target == m_targets && targetsAs == "unwritten") {
+            // The notification names the property all the same.
+        } else if (request.target == m_targets) {
             const QList<unsigned long> atoms = targetList();
             XChangeProperty(m_display, request.requestor, notify.property, XA_ATOM, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(atoms.constData()), static_cast<int>(atoms.size()));
@@ -533,6 +541,8 @@ void handleCommand(Owner& owner, QTimer& reclaiming, const QByteArray& line)
         reply.insert(QStringLiteral("owns"), owner.offer({{"application/x-quor-big", {}, pieces}}));
     } else if (command == "answer-as") {
         owner.answerAs = parts.value(1);
+    } else if (command == "targets-as") {
+        owner.targetsAs = parts.value(1);
     } else if (command == "unknown-target") {
         owner.unknownTarget = parts.value(1);
     } else if (command == "grab-before-notify") {

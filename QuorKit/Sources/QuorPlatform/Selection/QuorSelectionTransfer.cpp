@@ -481,6 +481,10 @@ struct Offer {
     // Whether it lists anything beside the protocol's own targets, readable or not (an atom that
     // names nothing, a pixmap).
     bool listsContent = false;
+    // Whether it handed over a list at all. One that did not (it refused, named a property it never
+    // wrote, or sent no list of atoms) may still give text when asked; when it gives none, what it
+    // holds is not known.
+    bool listed = true;
 };
 
 // What the owner offers. An owner that lists nothing may still give text when asked.
@@ -489,19 +493,23 @@ std::variant<Offer, Shortfall> offeredTargets(Conversation& conversation)
     X11Connection& connection = conversation.connection();
     const Reply reply = conversation.convert(connection.atom("TARGETS"), maximumTargetListBytes);
     if (reply.outcome == Reply::Outcome::stopped) {
-        return reply.shortfall;
+        // A list this long is no list of formats, whatever the size of the content.
+        return reply.shortfall == Shortfall::tooLarge ? Shortfall::tooManyFormats : reply.shortfall;
     }
     const QList<unsigned long> values = reply.outcome == Reply::Outcome::data ? reply.values() : QList<unsigned long>();
     Offer offer;
     if (values.isEmpty()) {
+        offer.listed = reply.outcome == Reply::Outcome::data && reply.format == 32;
         for (const QByteArray& name : ClipboardContent::plainTextNames()) {
             offer.targets.append({connection.atom(name.constData()), name});
         }
         return offer;
     }
     QList<Atom> atoms;
+    QSet<unsigned long> seen;
     for (const unsigned long value : values) {
-        if (value != None && !atoms.contains(value)) {
+        if (value != None && !seen.contains(value)) {
+            seen.insert(value);
             atoms.append(value);
         }
     }
@@ -532,7 +540,7 @@ class ContentReader {
 public:
     ContentReader(Conversation& conversation, Offer offer, qsizetype budget)
         : m_conversation(conversation), m_targets(std::move(offer.targets)), m_listsContent(offer.listsContent),
-          m_budget(budget)
+          m_listed(offer.listed), m_budget(budget)
     {
     }
 
@@ -546,6 +554,10 @@ public:
         // empty clipboard in place of the user's.
         if (m_result.isComplete() && m_formats.isEmpty() && m_listsContent) {
             m_result.shortfall = Shortfall::noReadableFormat;
+        }
+        // Nor when it did not say what it holds and gave no text: nothing tells that it is empty.
+        if (m_result.isComplete() && m_formats.isEmpty() && !m_listed) {
+            m_result.shortfall = Shortfall::formatsUntold;
         }
         return m_result;
     }
@@ -677,6 +689,7 @@ private:
     Conversation& m_conversation;
     QList<Target> m_targets;
     bool m_listsContent = false;
+    bool m_listed = true;
     qsizetype m_budget;
     std::optional<QString> m_text;
     // Targets already read whole.

@@ -39,8 +39,12 @@ struct SelectionTextRead {
 
 struct SelectionContentRead {
     // Why a read brought less than the owner offered. noReadableFormat: it offered content, and none
-    // of it came in a form that can be kept.
-    enum class Shortfall { none, ownerSilent, tooLong, tooLarge, ownerChanged, calledOff, noDisplay, noReadableFormat };
+    // of it came in a form that can be kept. tooManyFormats: its list of formats is beyond any real
+    // one. formatsUntold: it gave no readable list of its formats, and no text when asked for one.
+    enum class Shortfall {
+        none, ownerSilent, tooLong, tooLarge, ownerChanged, calledOff, noDisplay, noReadableFormat, tooManyFormats,
+        formatsUntold,
+    };
 
     ClipboardContent content;
     Shortfall shortfall = Shortfall::none;

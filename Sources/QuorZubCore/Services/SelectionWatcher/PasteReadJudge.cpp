@@ -166,6 +166,8 @@ QString selectionReplaceOutcomeName(SelectionReplaceOutcome outcome)
     case SelectionReplaceOutcome::oldClipboardPasted: return QStringLiteral("oldClipboardPasted");
     case SelectionReplaceOutcome::pasteNotSeen: return QStringLiteral("pasteNotSeen");
     case SelectionReplaceOutcome::keyboardHeld: return QStringLiteral("keyboardHeld");
+    case SelectionReplaceOutcome::clipboardListsTooManyFormats: return QStringLiteral("clipboardListsTooManyFormats");
+    case SelectionReplaceOutcome::clipboardFormatsUntold: return QStringLiteral("clipboardFormatsUntold");
     }
     return QStringLiteral("unknown");
 }

@@ -56,4 +56,8 @@ enum class SelectionReplaceOutcome {
     // quit. Whether it pasted is not known; the user's clipboard is back unless another program
     // copied since.
     pasteNotSeen,
+    // The user's clipboard could not be read whole, as clipboardUnreadable: its owner lists more
+    // formats than can be read; or it gave no readable list of its formats, and no text when asked.
+    clipboardListsTooManyFormats,
+    clipboardFormatsUntold,
 };
