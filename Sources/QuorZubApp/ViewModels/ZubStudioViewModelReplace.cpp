@@ -194,6 +194,8 @@ void ZubStudioViewModel::tellReplaceOutcome(SelectionReplaceOutcome outcome, con
     case SelectionReplaceOutcome::clipboardTooSlow:
     case SelectionReplaceOutcome::clipboardChanging:
     case SelectionReplaceOutcome::clipboardInNoReadableForm:
+    case SelectionReplaceOutcome::clipboardListsTooManyFormats:
+    case SelectionReplaceOutcome::clipboardFormatsUntold:
         // Putting the result on the clipboard would lose what the user had copied: it stays in the
         // history instead.
         showToast(unreadableClipboardMessage(outcome), true);
@@ -300,6 +302,22 @@ QString ZubStudioViewModel::unreadableClipboardMessage(SelectionReplaceOutcome o
                                     "that can be read, so it could not be kept, and your clipboard was left as it was."),
                      QStringLiteral("Hiçbir şey yapıştırılmadı: kopyaladığınız içeriği tutan program onu okunabilecek "
                                     "hiçbir biçimde sunmuyor; içerik saklanamadığı için panonuza dokunulmadı."));
+        break;
+    case SelectionReplaceOutcome::clipboardListsTooManyFormats:
+        cause = text(QStringLiteral("Nothing was pasted: the program holding what you had copied lists more formats for "
+                                    "it than can be read, so it could not be kept, and your clipboard was left as it "
+                                    "was."),
+                     QStringLiteral("Hiçbir şey yapıştırılmadı: kopyaladığınız içeriği tutan program onun için "
+                                    "okunabilecek olandan çok biçim sıralıyor; içerik saklanamadığı için panonuza "
+                                    "dokunulmadı."));
+        break;
+    case SelectionReplaceOutcome::clipboardFormatsUntold:
+        cause = text(QStringLiteral("Nothing was pasted: the program holding what you had copied did not tell in which "
+                                    "forms it offers it, nor gave it as text, so it could not be kept, and your "
+                                    "clipboard was left as it was."),
+                     QStringLiteral("Hiçbir şey yapıştırılmadı: kopyaladığınız içeriği tutan program onu hangi "
+                                    "biçimlerde sunduğunu bildirmedi, metin olarak da vermedi; içerik saklanamadığı "
+                                    "için panonuza dokunulmadı."));
         break;
     default:
         cause = text(QStringLiteral("Nothing was pasted: the program holding what you had copied stopped answering, so "

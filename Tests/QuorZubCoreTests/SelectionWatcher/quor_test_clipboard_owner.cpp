@@ -10,18 +10,20 @@
 //   offer-big <bytes> <chunk> <delay-ms> [<stall-after>] (application/x-quor-big, sent in chunks of
 //     <chunk> bytes, <delay-ms> apart; with <stall-after> it sends no chunk after that many bytes
 //     and never ends) |
-//   offer-pieces <format> <bytes> <chunk> <whole|piece> (application/x-quor-big, <bytes> on the
-//     wire in items of <format> bits (8 as its own type, 16 and 32 as INTEGER), always in chunks of
-//     <chunk> bytes, made as each goes out and never held whole; the INCR size says the whole or
-//     only one piece, both lower bounds. As a simple owner does, it serves one such transfer at a
-//     time, to its empty end, and does not watch for its reader going: other requests wait
-//     meanwhile) |
+//   offer-pieces <format> <bytes> <chunk> <whole|piece> [<delay-ms>] (application/x-quor-big,
+//     <bytes> on the wire in items of <format> bits (8 as its own type, 16 and 32 as INTEGER),
+//     always in chunks of <chunk> bytes, <delay-ms> apart, made as each goes out and never held
+//     whole; the INCR size says the whole or only one piece, both lower bounds. As a simple owner
+//     does, it serves one such transfer at a time, to its empty end, and does not watch for its
+//     reader going: other requests wait meanwhile) |
 //   before-answer <none|busy|sleep> <ms> (before each answer of content, works on a processor or
 //     sleeps that long) |
 //   answer-as <made|format-32|unwritten> (each answer of content as made, as INTEGER numbers of
 //     format 32, or a notification naming a property it never wrote) |
-//   unknown-target <none|first|middle|last> (its list of targets holds an atom that names nothing,
-//     at that place) |
+//   targets-as <listed|unwritten> (its list of targets as made, or a notification naming a
+//     property it never wrote) |
+//   unknown-target <none|first|middle|last|<count>> (its list of targets holds an atom that names
+//     nothing, at that place; or that many such atoms, each another, at its end) |
 //   grab-before-notify <ms> (0: never; holds the whole server that long after writing an answer of
 //     content, before it tells the reader so) |
 //   reclaim-every <ms> (0: never; claims the clipboard again that often with the same offers, each
@@ -167,6 +169,7 @@ public:
     std::optional<qsizetype> stallAfter;
     // How answers of content are given.
     QByteArray answerAs = "made";
+    QByteArray targetsAs = "listed";
     QByteArray unknownTarget = "none";
     int grabBeforeNotifyMs = 0;
     QHash<QString, int> requests;
@@ -279,6 +282,9 @@ private:
         } else if (unknownTarget == "last") {
             atoms.append(unknownAtom);
         }
+        for (int index = 0; index < unknownTarget.toInt(); ++index) {
+            atoms.append(unknownAtom - static_cast<Atom>(index));
+        }
         return atoms;
     }
 
@@ -297,7 +303,9 @@ private:
         notify.time = request.time;
         notify.property = request.property == None ? request.target : request.property;
         bool content = false;
-        if (request.target == m_targets) {
+        if (request.target == m_targets && targetsAs == "unwritten") {
+            // The notification names the property all the same.
+        } else if (request.target == m_targets) {
             const QList<unsigned long> atoms = targetList();
             XChangeProperty(m_display, request.requestor, notify.property, XA_ATOM, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(atoms.constData()), static_cast<int>(atoms.size()));
@@ -389,7 +397,7 @@ private:
         const Atom type = format == 8 ? request.target : XA_INTEGER;
         Transfer transfer{request.requestor, property, type, format, pieces.bytes,
                           [format](qsizetype offset, qsizetype size) { return bigPiece(format, offset, size); },
-                          0, chunk, 0, std::nullopt, true};
+                          0, chunk, chunkDelayMs, std::nullopt, true};
         m_transfers.push_back(std::make_unique<Transfer>(std::move(transfer)));
         XSelectInput(m_display, request.requestor, PropertyChangeMask);
         const unsigned long announced = static_cast<unsigned long>(pieces.announceWhole ? pieces.bytes : chunk);
@@ -527,12 +535,14 @@ void handleCommand(Owner& owner, QTimer& reclaiming, const QByteArray& line)
         reply.insert(QStringLiteral("owns"), owner.offer({{"application/x-quor-big", [big] { return big; }}}));
     } else if (command == "offer-pieces") {
         owner.chunk = parts.value(3).toLongLong();
-        owner.chunkDelayMs = 0;
+        owner.chunkDelayMs = parts.value(5).toInt();
         owner.stallAfter.reset();
         const Pieces pieces{parts.value(1).toInt(), parts.value(2).toLongLong(), parts.value(4) == "whole"};
         reply.insert(QStringLiteral("owns"), owner.offer({{"application/x-quor-big", {}, pieces}}));
     } else if (command == "answer-as") {
         owner.answerAs = parts.value(1);
+    } else if (command == "targets-as") {
+        owner.targetsAs = parts.value(1);
     } else if (command == "unknown-target") {
         owner.unknownTarget = parts.value(1);
     } else if (command == "grab-before-notify") {

@@ -219,9 +219,11 @@ private slots:
                 QCOMPARE(QImage::fromData(bytes).size(), picture.size());
             } else {
                 // No writer knows the name (image/x-win-bitmap is an icon): read once, kept as it came.
+                // Compared as the picture it holds: the icon writer leaves the padding of its mask
+                // unset, so no two encodings of one picture need be alike.
                 ++kept;
                 QCOMPARE(requests.value(name).toInt(), 1);
-                QCOMPARE(bytes, quorEncodedPicture(picture, "ico"));
+                QCOMPARE(quorPictureDigest(QImage::fromData(bytes, "ICO")), quorPictureDigest(picture));
             }
         }
         QVERIFY(made >= 10);
@@ -264,9 +266,9 @@ private slots:
     // Silence counts only while the owner does nothing: an owner still sending, or at work on its
     // answer, is waited for. One that stops or waits for nothing in particular, one that offers more
     // than a read may bring (counted as held in memory, whatever the size of its items) or still
-    // trickles at the whole read's bound, one that a new owner takes over each time it is read, and
-    // one that offers nothing in a form that can be read, are left with what they hold, and the
-    // refusal says which; a transfer no longer kept is still taken to its end, so that its owner
+    // trickles at the whole read's bound, one that a new owner takes over each time it is read, one
+    // that offers nothing in a form that can be read, and one whose list of formats is too long to
+    // read or never handed over, are left with what they hold, and the refusal says which; a transfer no longer kept is still taken to its end, so that its owner
     // serves the next reader. What cannot be read is left out of the rest. Whatever ended the read,
     // the next Replace goes on as if it had never been.
     void eachOwnerIsReadWholeOrRefusedForItsCause_data()
@@ -332,6 +334,15 @@ private slots:
                                                    << QString() << QByteArray() << false;
         QTest::newRow("every answer naming a property never written")
             << texts << QByteArrayList{"answer-as unwritten"} << noReadableForm << QString() << QByteArray() << false;
+        // Nobody can tell what it holds, nor have it as text: it is not taken for an empty clipboard.
+        QTest::newRow("its list of targets naming a property never written, and no text")
+            << QByteArray("offer-big 1000 1000 0") << QByteArrayList{"targets-as unwritten"}
+            << static_cast<int>(SelectionReplaceOutcome::clipboardFormatsUntold) << QString() << QByteArray() << false;
+        // A list of 1 MB on the wire, 2 MB once read, for a text of 15 bytes.
+        QTest::newRow("text, and 260000 targets that name nothing")
+            << texts << QByteArrayList{"unknown-target 260000"}
+            << static_cast<int>(SelectionReplaceOutcome::clipboardListsTooManyFormats) << QString() << QByteArray()
+            << false;
     }
 
     void eachOwnerIsReadWholeOrRefusedForItsCause()
@@ -373,6 +384,31 @@ private slots:
         QVERIFY(after.has_value());
         QCOMPARE(after->size(), kept.size());
         QVERIFY(*after == kept);
+    }
+
+    // A clipboard beyond what a read may bring, handed over slowly, its size stated at the start: the
+    // refusal comes as soon as that size is known, and the rest is taken after it, so that its
+    // owner, which serves no one else meanwhile, still serves the next reader whole.
+    void aClipboardStatedTooLargeIsRefusedAtOnce()
+    {
+        ownedBy(*m_owner, "offer-pieces 8 300000000 1048576 whole 20");
+        const auto reset = qScopeGuard([this] { resetOwner(); });
+        activate(*m_target);
+        QElapsedTimer clock;
+        clock.start();
+        const SelectionReplaceOutcome replaced = quorAwait(m_watcher->replaceSelection(QStringLiteral("NEW")), replaceBound);
+        const qint64 toOutcome = clock.elapsed();
+        qInfo("300 MB handed over slowly: %s after %lld ms", qPrintable(selectionReplaceOutcomeName(replaced)),
+              static_cast<long long>(toOutcome));
+        QUOR_TRY_VERIFY(!m_watcher->isReplacing());
+        QCOMPARE(selectionReplaceOutcomeName(replaced), selectionReplaceOutcomeName(SelectionReplaceOutcome::clipboardTooLarge));
+        QVERIFY2(toOutcome < 1000, qPrintable(QString::number(toOutcome)));
+        QCOMPARE(keys(*m_target), QJsonArray());
+        const QJsonObject read = readWhole(QStringLiteral("application/x-quor-big"));
+        QCOMPARE(read.value(QStringLiteral("format")).toInt(), 8);
+        QCOMPARE(read.value(QStringLiteral("items")).toInteger(), 300000000);
+        QVERIFY(read.value(QStringLiteral("intact")).toBool());
+        replacesAsIfNothingHadHappened();
     }
 
     // Another client holds the whole server from the moment the owner has written its answer until
@@ -510,8 +546,8 @@ private:
     // The owner answers every request at once, as made.
     void resetOwner()
     {
-        for (const char* command : {"reclaim-every 0", "before-answer none 0", "answer-as made", "unknown-target none",
-                                    "grab-before-notify 0"}) {
+        for (const char* command : {"reclaim-every 0", "before-answer none 0", "answer-as made", "targets-as listed",
+                                    "unknown-target none", "grab-before-notify 0"}) {
             m_owner->command(command, 3 * quorPatience);
         }
     }

@@ -14,6 +14,9 @@ QString SelectionContentRead::describe(Shortfall shortfall)
     case Shortfall::calledOff: return QStringLiteral("the read was called off");
     case Shortfall::noDisplay: return QStringLiteral("the display could not be reached");
     case Shortfall::noReadableFormat: return QStringLiteral("its owner offered it in no format that could be read");
+    case Shortfall::tooManyFormats: return QStringLiteral("its owner lists more formats than can be read");
+    case Shortfall::formatsUntold:
+        return QStringLiteral("its owner gave no readable list of its formats, and no text when asked");
     }
     return {};
 }

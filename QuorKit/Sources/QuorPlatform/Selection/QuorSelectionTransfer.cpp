@@ -1,6 +1,7 @@
 #include "QuorPlatform/Selection/QuorSelectionTransfer.h"
 
 #include "QuorPlatform/Process/QuorProcessActivity.h"
+#include "QuorPlatform/Selection/QuorSelectionDrains.h"
 #include "QuorPlatform/X11/QuorX11Connection.h"
 #include "QuorPlatform/X11/QuorX11EventWait.h"
 
@@ -139,6 +140,18 @@ public:
     // Whether the read's end has come. A request of ours may have waited on a server that another
     // client held past it, and answers that came meanwhile are no read within the bound.
     bool pastEnd() const { return Clock::now() >= m_end; }
+    // Whether a transfer was refused as too large while its owner still sends it: it is to be
+    // drained (drainTheRest) before the conversation ends.
+    bool leftATransferUnfinished() const { return m_transferUnfinished; }
+
+    // Takes the transfer refused as too large to its end, dropping every chunk unread, within bounds
+    // of its own: `end`, and the silence allowed in the read.
+    void drainTheRest(Clock::time_point end, QuorCancellationToken token)
+    {
+        m_end = end;
+        m_token = std::move(token);
+        droppingTheRest(Reply::stopped(Shortfall::tooLarge));
+    }
 
     Reply convert(Atom target, qsizetype budget)
     {
@@ -301,7 +314,7 @@ private:
         XDeleteProperty(display, m_window, m_property);
         XFlush(display);
         if (!announced.isEmpty() && announced.first() > static_cast<unsigned long>(budget)) {
-            return droppingTheRest(Reply::stopped(Shortfall::tooLarge));
+            return leftUnfinishedAsTooLarge();
         }
         Reply whole{Reply::Outcome::data};
         for (bool first = true;; first = false) {
@@ -317,7 +330,7 @@ private:
                 whole = {};
                 XDeleteProperty(display, m_window, m_property);
                 XFlush(display);
-                return droppingTheRest(Reply::stopped(Shortfall::tooLarge));
+                return leftUnfinishedAsTooLarge();
             }
             const Reply chunk = takeProperty(header->bytesLeft, true);
             XFlush(display);
@@ -353,8 +366,16 @@ private:
         }
     }
 
+    // The read stops here; the transfer, whose next chunk has been asked for, is drained once the
+    // read has ended, so the refusal does not wait for all of it.
+    Reply leftUnfinishedAsTooLarge()
+    {
+        m_transferUnfinished = true;
+        return Reply::stopped(Shortfall::tooLarge);
+    }
+
     // Asks for every further chunk of a transfer that is not kept and drops it unread, so that its
-    // owner gets to the end it waits for and serves the next reader; within the read's bounds. The
+    // owner gets to the end it waits for and serves the next reader; within the bounds it has now. The
     // next chunk has been asked for. Gives `result` back, or why the read stopped meanwhile when
     // `result` is no stop of its own.
     Reply droppingTheRest(Reply result)
@@ -392,7 +413,21 @@ private:
     Window m_window = None;
     Window m_owner = None;
     std::optional<qint64> m_ownerProcess;
+    bool m_transferUnfinished = false;
 };
+
+// Hands a transfer the read refused as too large over to be drained, after the read: for as long
+// again as the read was allowed, from now.
+void drainWhatIsLeft(std::shared_ptr<Conversation> conversation, milliseconds total)
+{
+    if (!conversation->isOpen() || !conversation->leftATransferUnfinished()) {
+        return;
+    }
+    const Clock::time_point end = Clock::now() + total;
+    SelectionDrains::start([conversation = std::move(conversation), end](const QuorCancellationToken& applicationEnding) {
+        conversation->drainTheRest(end, applicationEnding);
+    });
+}
 
 QByteArray withoutTrailingNuls(QByteArray bytes)
 {
@@ -409,9 +444,8 @@ QString decodeText(const Reply& reply)
     return reply.type == XA_STRING ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes);
 }
 
-SelectionTextRead readTextNow(X11Selection selection, SelectionLimits limits, Clock::time_point end)
+SelectionTextRead readTextFrom(Conversation& conversation, const SelectionLimits& limits)
 {
-    Conversation conversation(selection, limits, end, {});
     if (!conversation.isOpen() || !conversation.hasOwner()) {
         return {};
     }
@@ -428,6 +462,14 @@ SelectionTextRead readTextNow(X11Selection selection, SelectionLimits limits, Cl
     return {};
 }
 
+SelectionTextRead readTextNow(X11Selection selection, SelectionLimits limits, Clock::time_point end)
+{
+    const auto conversation = std::make_shared<Conversation>(selection, limits, end, QuorCancellationToken());
+    SelectionTextRead read = readTextFrom(*conversation, limits);
+    drainWhatIsLeft(conversation, limits.total);
+    return read;
+}
+
 struct Target {
     Atom atom = None;
     QByteArray name;
@@ -439,6 +481,10 @@ struct Offer {
     // Whether it lists anything beside the protocol's own targets, readable or not (an atom that
     // names nothing, a pixmap).
     bool listsContent = false;
+    // Whether it handed over a list at all. One that did not (it refused, named a property it never
+    // wrote, or sent no list of atoms) may still give text when asked; when it gives none, what it
+    // holds is not known.
+    bool listed = true;
 };
 
 // What the owner offers. An owner that lists nothing may still give text when asked.
@@ -447,19 +493,23 @@ std::variant<Offer, Shortfall> offeredTargets(Conversation& conversation)
     X11Connection& connection = conversation.connection();
     const Reply reply = conversation.convert(connection.atom("TARGETS"), maximumTargetListBytes);
     if (reply.outcome == Reply::Outcome::stopped) {
-        return reply.shortfall;
+        // A list this long is no list of formats, whatever the size of the content.
+        return reply.shortfall == Shortfall::tooLarge ? Shortfall::tooManyFormats : reply.shortfall;
     }
     const QList<unsigned long> values = reply.outcome == Reply::Outcome::data ? reply.values() : QList<unsigned long>();
     Offer offer;
     if (values.isEmpty()) {
+        offer.listed = reply.outcome == Reply::Outcome::data && reply.format == 32;
         for (const QByteArray& name : ClipboardContent::plainTextNames()) {
             offer.targets.append({connection.atom(name.constData()), name});
         }
         return offer;
     }
     QList<Atom> atoms;
+    QSet<unsigned long> seen;
     for (const unsigned long value : values) {
-        if (value != None && !atoms.contains(value)) {
+        if (value != None && !seen.contains(value)) {
+            seen.insert(value);
             atoms.append(value);
         }
     }
@@ -490,7 +540,7 @@ class ContentReader {
 public:
     ContentReader(Conversation& conversation, Offer offer, qsizetype budget)
         : m_conversation(conversation), m_targets(std::move(offer.targets)), m_listsContent(offer.listsContent),
-          m_budget(budget)
+          m_listed(offer.listed), m_budget(budget)
     {
     }
 
@@ -504,6 +554,10 @@ public:
         // empty clipboard in place of the user's.
         if (m_result.isComplete() && m_formats.isEmpty() && m_listsContent) {
             m_result.shortfall = Shortfall::noReadableFormat;
+        }
+        // Nor when it did not say what it holds and gave no text: nothing tells that it is empty.
+        if (m_result.isComplete() && m_formats.isEmpty() && !m_listed) {
+            m_result.shortfall = Shortfall::formatsUntold;
         }
         return m_result;
     }
@@ -635,6 +689,7 @@ private:
     Conversation& m_conversation;
     QList<Target> m_targets;
     bool m_listsContent = false;
+    bool m_listed = true;
     qsizetype m_budget;
     std::optional<QString> m_text;
     // Targets already read whole.
@@ -643,10 +698,8 @@ private:
     SelectionContentRead m_result;
 };
 
-SelectionContentRead readContentNow(X11Selection selection, SelectionLimits limits, Clock::time_point end,
-                                    QuorCancellationToken token)
+SelectionContentRead readContentFrom(Conversation& conversation, const SelectionLimits& limits)
 {
-    Conversation conversation(selection, limits, end, std::move(token));
     if (!conversation.isOpen()) {
         return {{}, Shortfall::noDisplay};
     }
@@ -666,6 +719,15 @@ SelectionContentRead readContentNow(X11Selection selection, SelectionLimits limi
     if (read.isComplete() && conversation.pastEnd()) {
         read.shortfall = Shortfall::tooLong;
     }
+    return read;
+}
+
+SelectionContentRead readContentNow(X11Selection selection, SelectionLimits limits, Clock::time_point end,
+                                    QuorCancellationToken token)
+{
+    const auto conversation = std::make_shared<Conversation>(selection, limits, end, std::move(token));
+    SelectionContentRead read = readContentFrom(*conversation, limits);
+    drainWhatIsLeft(conversation, limits.total);
     return read;
 }
 

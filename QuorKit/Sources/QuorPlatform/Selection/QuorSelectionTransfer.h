@@ -39,8 +39,12 @@ struct SelectionTextRead {
 
 struct SelectionContentRead {
     // Why a read brought less than the owner offered. noReadableFormat: it offered content, and none
-    // of it came in a form that can be kept.
-    enum class Shortfall { none, ownerSilent, tooLong, tooLarge, ownerChanged, calledOff, noDisplay, noReadableFormat };
+    // of it came in a form that can be kept. tooManyFormats: its list of formats is beyond any real
+    // one. formatsUntold: it gave no readable list of its formats, and no text when asked for one.
+    enum class Shortfall {
+        none, ownerSilent, tooLong, tooLarge, ownerChanged, calledOff, noDisplay, noReadableFormat, tooManyFormats,
+        formatsUntold,
+    };
 
     ClipboardContent content;
     Shortfall shortfall = Shortfall::none;
@@ -64,7 +68,8 @@ QFuture<SelectionTextRead> readText(X11Selection selection, SelectionLimits limi
 // one text for all the text encodings, one PNG (decoded here) for all the image encodings a
 // writer can make again, the bytes of every other format. A format that cannot be read is left
 // out. A cancelled `token` ends the read. A transfer it stops keeping is still taken to its end
-// and dropped, so that its owner serves the next reader.
+// and dropped, so that its owner serves the next reader; one refused as too large is, after the
+// read has ended (see SelectionDrains), so the refusal comes as soon as the size is known.
 QFuture<SelectionContentRead> readContent(X11Selection selection, SelectionLimits limits,
                                           QuorCancellationToken token = {});
 

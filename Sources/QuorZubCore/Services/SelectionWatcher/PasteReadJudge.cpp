@@ -174,6 +174,8 @@ QString selectionReplaceOutcomeName(SelectionReplaceOutcome outcome)
     case SelectionReplaceOutcome::targetReadOnlyAsItReadsEveryClaim:
         return QStringLiteral("targetReadOnlyAsItReadsEveryClaim");
     case SelectionReplaceOutcome::selectionGone: return QStringLiteral("selectionGone");
+    case SelectionReplaceOutcome::clipboardListsTooManyFormats: return QStringLiteral("clipboardListsTooManyFormats");
+    case SelectionReplaceOutcome::clipboardFormatsUntold: return QStringLiteral("clipboardFormatsUntold");
     }
     return QStringLiteral("unknown");
 }

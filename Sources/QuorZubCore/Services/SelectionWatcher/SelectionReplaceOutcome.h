@@ -63,4 +63,8 @@ enum class SelectionReplaceOutcome {
     // hands out other text or none now, or another window claimed it: the caret moved, the text
     // changed): keys would paste at the caret. Nothing was sent, and the clipboard was not touched.
     selectionGone,
+    // The user's clipboard could not be read whole, as clipboardUnreadable: its owner lists more
+    // formats than can be read; or it gave no readable list of its formats, and no text when asked.
+    clipboardListsTooManyFormats,
+    clipboardFormatsUntold,
 };

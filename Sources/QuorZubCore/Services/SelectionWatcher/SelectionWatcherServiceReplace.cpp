@@ -99,6 +99,8 @@ SelectionReplaceOutcome SelectionWatcherService::unreadableOutcome(quor::platfor
     case Shortfall::tooLong: return SelectionReplaceOutcome::clipboardTooSlow;
     case Shortfall::ownerChanged: return SelectionReplaceOutcome::clipboardChanging;
     case Shortfall::noReadableFormat: return SelectionReplaceOutcome::clipboardInNoReadableForm;
+    case Shortfall::tooManyFormats: return SelectionReplaceOutcome::clipboardListsTooManyFormats;
+    case Shortfall::formatsUntold: return SelectionReplaceOutcome::clipboardFormatsUntold;
     case Shortfall::calledOff: return SelectionReplaceOutcome::calledOff;
     case Shortfall::noDisplay: return SelectionReplaceOutcome::unavailable;
     case Shortfall::none:

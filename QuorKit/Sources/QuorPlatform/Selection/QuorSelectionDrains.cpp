@@ -1,0 +1,48 @@
+#include "QuorPlatform/Selection/QuorSelectionDrains.h"
+
+#include <QCoreApplication>
+#include <QThreadPool>
+
+#include <utility>
+
+namespace quor::platform {
+namespace {
+// Drains under way at once; more wait their turn. Each is one refused read of a huge clipboard.
+constexpr int concurrentDrains = 4;
+// How long the application's end waits for drains called off: each sees it within a few tens of
+// milliseconds.
+constexpr int endWaitMs = 1000;
+
+struct Drains {
+    QThreadPool pool;
+    QuorCancellationToken ending;
+};
+
+Drains& drains()
+{
+    // Never destroyed: its threads end with the application instead, before the static objects'
+    // destruction, where a connection closed would free the X libraries' state twice.
+    static Drains* const instance = [] {
+        auto* made = new Drains;
+        made->pool.setMaxThreadCount(concurrentDrains);
+        qAddPostRoutine([] {
+            drains().ending.cancel();
+            drains().pool.waitForDone(endWaitMs);
+        });
+        return made;
+    }();
+    return *instance;
+}
+} // namespace
+
+namespace SelectionDrains {
+
+void start(std::function<void(const QuorCancellationToken& applicationEnding)> drain)
+{
+    Drains& all = drains();
+    all.pool.start([drain = std::move(drain), ending = all.ending] { drain(ending); });
+}
+
+} // namespace SelectionDrains
+
+} // namespace quor::platform
