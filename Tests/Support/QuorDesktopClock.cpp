@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <chrono>
+#include <optional>
 
 namespace {
 qint64 wallClockNs()
@@ -15,10 +16,13 @@ qint64 wallClockNs()
 // The process's main thread, which carries the work of an X client from one request to the next:
 // "time on a CPU, time waiting for one, time slices". Its other threads are left out, since they
 // may wait at the same time as it and would count a moment twice.
-qint64 processRunQueueWaitNs(qint64 pid)
+std::optional<qint64> processRunQueueWaitNs(qint64 pid)
 {
     QFile stats(QStringLiteral("/proc/%1/schedstat").arg(pid));
-    return stats.open(QIODevice::ReadOnly) ? stats.readAll().split(' ').value(1).trimmed().toLongLong() : 0;
+    if (!stats.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    return stats.readAll().split(' ').value(1).trimmed().toLongLong();
 }
 } // namespace
 
@@ -48,7 +52,10 @@ qint64 QuorDesktopClock::runQueueWaitNs() const
 {
     qint64 waited = 0;
     for (const qint64 pid : m_processes) {
-        waited += processRunQueueWaitNs(pid);
+        if (const std::optional<qint64> now = processRunQueueWaitNs(pid)) {
+            m_lastWaitNs.insert(pid, *now);
+        }
+        waited += m_lastWaitNs.value(pid);
     }
     return waited;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QtGlobal>
 
@@ -10,7 +11,8 @@
 class QuorDesktopClock {
 public:
     // `others`: helpers the work passes through besides this process and the display's server and
-    // window manager (which with-test-env.sh names in QUOR_TEST_DESKTOP_PIDS).
+    // window manager (which with-test-env.sh names in QUOR_TEST_DESKTOP_PIDS). A helper that has
+    // ended counts with what it had waited when it was last looked at (by elapsedMs()).
     explicit QuorDesktopClock(QList<qint64> others = {});
     void restart();
     qint64 elapsedMs() const;
@@ -19,6 +21,8 @@ private:
     qint64 runQueueWaitNs() const;
 
     QList<qint64> m_processes;
+    // The last wait read of each process, for one that has ended since.
+    mutable QHash<qint64, qint64> m_lastWaitNs;
     qint64 m_wallStartNs = 0;
     qint64 m_waitStartNs = 0;
 };

@@ -137,6 +137,15 @@ void ZubStudioViewModel::tellReplaceOutcome(SelectionReplaceOutcome outcome, con
         // Nothing was sent, and the user's clipboard was never touched.
         showToast(untouchedReplaceMessage(outcome, keptOnBar), true);
         return;
+    case SelectionReplaceOutcome::calledOffByQuit:
+        // Nothing goes on the clipboard: the application is on its way out, and what it leaves there
+        // is the user's.
+        showToast(text(QStringLiteral("Nothing was pasted: QuorZub was quitting before the paste was done. Your "
+                                      "clipboard is as it was; the result is in the history."),
+                       QStringLiteral("Hiçbir şey yapıştırılmadı: yapıştırma tamamlanmadan QuorZub kapanıyordu. "
+                                      "Panonuz olduğu gibi; sonuç geçmişte.")),
+                  true);
+        return;
     case SelectionReplaceOutcome::pasteNotSeen:
         // Told "Replaced" from a read that proved nothing; the user's clipboard went back.
         showToast(text(QStringLiteral("The program there reads the clipboard by itself, and its paste of the result "

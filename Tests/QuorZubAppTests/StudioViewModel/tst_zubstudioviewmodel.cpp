@@ -533,6 +533,11 @@ private slots:
              QStringLiteral("The paste keys went out, but only a program that reads every copy (a clipboard manager) read "
                             "the result, so it is not known whether it was pasted there. The result is on the clipboard."),
              false, resultFor(SelectionReplaceOutcome::unconfirmed)},
+            // Quitting, nothing goes over the clipboard the user had.
+            {SelectionReplaceOutcome::calledOffByQuit,
+             QStringLiteral("Nothing was pasted: QuorZub was quitting before the paste was done. Your clipboard is as "
+                            "it was; the result is in the history."),
+             true, std::nullopt},
             {SelectionReplaceOutcome::targetReadOnlyAsItReadsEveryClaim,
              QStringLiteral("The paste keys went out, but the program there reads every copy by itself, and only that "
                             "read of the result was seen, so it is not known whether it was pasted there. The result is "

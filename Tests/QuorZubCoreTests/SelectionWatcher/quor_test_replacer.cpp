@@ -2,14 +2,16 @@
 // selection watcher, the termination signals and the quit of the application's own entry point,
 // in the same order, without any window. Answers commands on stdin with JSON lines on stdout:
 //   replace <base64> (a replacement into the window with the keyboard; its outcome comes as an
-//     "outcome" event, later words as "corrected" events) | state (whether it is replacing,
-//     following a replacement, owing the user's clipboard) | quit (as the tray window's Quit)
+//     "outcome" event, later words as "corrected" events) | copy <base64> (the text on the clipboard,
+//     as the application's Copy puts it there) | state (whether it is replacing, following a
+//     replacement, owing the user's clipboard) | quit (as the tray window's Quit)
 // Prints a "ready" event first and a "quitting" event when the event loop has returned.
 #include "QuorZubApp/App/ZubTerminationSignals.h"
 #include "QuorZubCore/Services/SelectionWatcher/PasteReadJudge.h"
 #include "QuorZubCore/Services/SelectionWatcher/SelectionWatcherService.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSocketNotifier>
@@ -63,6 +65,10 @@ int main(int argc, char** argv)
             if (words.value(0) == "replace") {
                 replace(watcher, QString::fromUtf8(QByteArray::fromBase64(words.value(1))));
                 emitLine({{QStringLiteral("reply"), QStringLiteral("replace")}});
+            } else if (words.value(0) == "copy") {
+                QGuiApplication::clipboard()->setText(QString::fromUtf8(QByteArray::fromBase64(words.value(1))),
+                                                      QClipboard::Clipboard);
+                emitLine({{QStringLiteral("reply"), QStringLiteral("copy")}});
             } else if (words.value(0) == "state") {
                 emitLine({{QStringLiteral("reply"), QStringLiteral("state")},
                           {QStringLiteral("replacing"), watcher.isReplacing()},

@@ -1,3 +1,5 @@
+#include "Support/QuorDesktopClock.h"
+#include "Support/QuorRealClipboardManager.h"
 #include "Support/QuorTestClipboardManager.h"
 #include "Support/QuorTestSupport.h"
 
@@ -13,6 +15,8 @@
 
 // Xlib last: its macros clash with Qt's names.
 #include <X11/Xlib.h>
+
+using namespace std::chrono_literals;
 
 // A program that replaces selections (quor_test_replacer, the watcher with the application's
 // termination signals) quits while the user's clipboard is owed: Quit, SIGTERM or SIGINT, within
@@ -115,6 +119,128 @@ private slots:
         QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("old content"));
     }
 
+    // Beside the clipboard managers users run, whatever moment a quit comes (in the wait for the
+    // target's fetch, in the follow of a target that reads every claim, before the keys, after a plain
+    // Copy; Quit or a signal): what the user had copied is on the clipboard afterwards, kept by the
+    // manager (a result only where the words said it stays), and nothing beside one that puts nothing
+    // back. The program is gone within 1.5 s of the quit, plus what the target's fetch may still take.
+    void quittingBesideTheManagersUsersRun_data()
+    {
+        using Kind = QuorRealClipboardManager::Kind;
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QByteArray>("how");
+        QTest::addColumn<QByteArray>("moment");
+        for (const Kind kind : {Kind::XfceClipman, Kind::Diodon, Kind::Parcellite}) {
+            for (const char* how : {"SIGTERM", "Quit"}) {
+                for (const char* moment : {"in the wait", "in the follow"}) {
+                    QTest::addRow("%s %s, beside %s", how, moment, qPrintable(QuorRealClipboardManager::name(kind)))
+                        << kind << QByteArray(how) << QByteArray(moment);
+                }
+            }
+        }
+        QTest::newRow("SIGINT in the wait, beside xfce4-clipman") << Kind::XfceClipman << QByteArray("SIGINT")
+                                                                  << QByteArray("in the wait");
+        QTest::newRow("SIGHUP in the wait, beside xfce4-clipman") << Kind::XfceClipman << QByteArray("SIGHUP")
+                                                                  << QByteArray("in the wait");
+        QTest::newRow("Quit after a plain Copy, beside xfce4-clipman") << Kind::XfceClipman << QByteArray("Quit")
+                                                                       << QByteArray("after a Copy");
+        QTest::newRow("SIGTERM in the wait of a target that never fetches, beside parcellite")
+            << Kind::Parcellite << QByteArray("SIGTERM") << QByteArray("never fetched");
+        QTest::newRow("Quit before the keys, beside xfce4-clipman") << Kind::XfceClipman << QByteArray("Quit")
+                                                                    << QByteArray("before the keys");
+        QTest::newRow("SIGTERM in the wait, beside gpaste") << Kind::GPaste << QByteArray("SIGTERM")
+                                                            << QByteArray("in the wait");
+        QTest::newRow("SIGTERM in the wait, beside copyq") << Kind::CopyQ << QByteArray("SIGTERM")
+                                                           << QByteArray("in the wait");
+    }
+
+    void quittingBesideTheManagersUsersRun()
+    {
+        QFETCH(QuorRealClipboardManager::Kind, kind);
+        QFETCH(QByteArray, how);
+        QFETCH(QByteArray, moment);
+        if (!QuorRealClipboardManager::isInstalled(kind)) {
+            QSKIP("the manager is not installed");
+        }
+        QuorRealClipboardManager manager(kind);
+        QVERIFY2(manager.isReady(), qPrintable(manager.failure()));
+        const auto quiet = qScopeGuard([this] { m_target->command("set-clipboard-text " + QByteArray("quick").toBase64()); });
+        QVERIFY(m_target->activate());
+        if (moment == "before the keys") {
+            // Read for seconds: the keys cannot have gone out when the quit comes.
+            m_target->command("set-clipboard-slow 300");
+        } else {
+            m_target->command("set-clipboard-text " + QByteArray("old content").toBase64());
+        }
+        if (moment == "in the follow") {
+            m_target->command("on-claim fetch 150");
+            m_target->command("ignore-paste 1");
+        } else if (moment == "never fetched") {
+            m_target->command("ignore-paste 1");
+        } else {
+            m_target->command("paste-delay 300");
+        }
+        TestEditor replacer({}, QStringLiteral(QUOR_TEST_REPLACER_PATH));
+        QVERIFY(replacer.waitUntilReady());
+        QElapsedTimer sinceCall;
+        sinceCall.start();
+        replacer.command(moment == "after a Copy" ? "copy " + QByteArray("NEW").toBase64()
+                                                  : "replace " + QByteArray("NEW").toBase64());
+        // The moment of the quit, after the call.
+        int atMs = 500;
+        if (moment == "in the follow") {
+            QUOR_TRY_VERIFY(isOwingWhileFollowing(replacer));
+            atMs = 2500;
+        } else if (moment == "before the keys") {
+            atMs = 50;
+        } else if (moment == "after a Copy") {
+            atMs = 0;
+        }
+        QVERIFY(quorWaitFor([&] { return sinceCall.elapsed() >= atMs; }));
+        if (moment == "in the follow") {
+            QVERIFY2(isOwingWhileFollowing(replacer), "the result is no longer offered again");
+        }
+        // Less what the desktop and the program waited for a CPU, on a busy machine.
+        QuorDesktopClock gone({replacer.pid()});
+        quit(replacer, how);
+        QVERIFY(quorWaitFor([&] {
+            gone.elapsedMs();
+            return replacer.hasEnded();
+        }));
+        const qint64 took = gone.elapsedMs();
+        qInfo("gone %lld ms after the quit", took);
+        QVERIFY(replacer.endedCleanly());
+        // What a fetch under way may still need: the rest of the wait for it.
+        const qint64 bound = moment == "in the wait" || moment == "never fetched" ? 2500 : 1500;
+        QVERIFY2(took <= bound, qPrintable(QStringLiteral("%1 ms").arg(took)));
+        if (moment == "in the wait") {
+            const std::optional<QJsonObject> pasted = m_target->waitForEvent(QStringLiteral("pasted"), quorPatience);
+            QVERIFY(pasted.has_value());
+            QCOMPARE(pasted->value(QStringLiteral("text")).toString(), QStringLiteral("NEW"));
+        } else if (moment != "after a Copy") {
+            QCOMPARE(m_target->command("text").value(QStringLiteral("value")).toString(), QStringLiteral("one two three"));
+        }
+        if (moment == "never fetched" || moment == "before the keys") {
+            const std::optional<QJsonObject> outcome = replacer.waitForEvent(QStringLiteral("outcome"), 0ms);
+            QVERIFY(outcome.has_value());
+            QCOMPARE(outcome->value(QStringLiteral("outcome")).toString(), QStringLiteral("calledOffByQuit"));
+        }
+        m_target->command("on-claim off 0");
+        QString expected = QStringLiteral("old content");
+        if (moment == "after a Copy") {
+            expected = QStringLiteral("NEW");
+        } else if (moment == "before the keys") {
+            expected = QStringLiteral("slowly served");
+        } else if (kind == QuorRealClipboardManager::Kind::CopyQ) {
+            // It puts nothing back: nothing keeps the clipboard of a program that has quit.
+            expected.clear();
+        }
+        QUOR_TRY_COMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), expected);
+        // It stays so: a manager that polls has looked again by then.
+        QVERIFY(!quorWaitFor([] { return false; }, 800ms));
+        QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), expected);
+    }
+
     // A Replace reading a clipboard whose owner answers every 5 s: quitting calls the read off; the
     // program is gone within a second, and the user's clipboard stays with its owner.
     void quittingCallsAReadOff_data()
@@ -166,7 +292,8 @@ private:
         if (how == "Quit") {
             replacer.command("quit");
         } else {
-            ::kill(static_cast<pid_t>(replacer.pid()), how == "SIGTERM" ? SIGTERM : SIGINT);
+            const int signal = how == "SIGTERM" ? SIGTERM : how == "SIGHUP" ? SIGHUP : SIGINT;
+            ::kill(static_cast<pid_t>(replacer.pid()), signal);
         }
     }
 

@@ -161,6 +161,14 @@ public:
             noteOwner(*static_cast<const SelectionOwnerNotice*>(message));
             return false;
         }
+        if ((event->response_type & ~0x80) == XCB_SELECTION_CLEAR) {
+            const auto* cleared = static_cast<const xcb_selection_clear_event_t*>(message);
+            if (cleared->selection == m_clipboardAtom && m_ownClaim && cleared->owner == m_ownClaim->window) {
+                // Queued: the toolkit handles the event once the filters have seen it.
+                QMetaObject::invokeMethod(&ownClaimCleared, &quor::detail::SignalRelay::fire, Qt::QueuedConnection);
+            }
+            return false;
+        }
         if ((event->response_type & ~0x80) != XCB_SELECTION_REQUEST) {
             return false;
         }
@@ -170,22 +178,16 @@ public:
         }
         m_request = {request->requestor, request->target, ++m_requests};
         const QClipboard* clipboard = systemClipboard();
-        if (clipboard == nullptr || !clipboard->ownsClipboard()) {
-            return false;
+        if (request->target != m_targetsAtom && request->target != m_timestampAtom && clipboard != nullptr
+            && clipboard->ownsClipboard()) {
+            Clipboard* owner = &m_owner;
+            const quint64 claim = m_owner.m_ownClaimSerial;
+            const Request served = m_request;
+            QMetaObject::invokeMethod(
+                owner,
+                [owner, claim, served] { emit owner->ownContentRead(claim, served.requestor, served.target, served.serial); },
+                Qt::QueuedConnection);
         }
-        Clipboard* owner = &m_owner;
-        const quint64 claim = m_owner.m_ownClaimSerial;
-        const Request served = m_request;
-        const bool content = request->target != m_targetsAtom && request->target != m_timestampAtom;
-        QMetaObject::invokeMethod(
-            owner,
-            [owner, claim, served, content] {
-                emit owner->ownClaimRequested(claim, served.requestor, served.target, served.serial);
-                if (content) {
-                    emit owner->ownContentRead(claim, served.requestor, served.target, served.serial);
-                }
-            },
-            Qt::QueuedConnection);
         return false;
     }
 
@@ -193,6 +195,15 @@ public:
     Request request() const { return m_request; }
 
     quint64 ownerChanges() const { return m_ownerChanges; }
+    // Our latest claim as the X server told of it: the toolkit's window, and the time it was stamped
+    // with.
+    struct OwnClaim {
+        unsigned long window = 0;
+        unsigned long time = 0;
+    };
+    std::optional<OwnClaim> ownClaim() const { return m_ownClaim; }
+    // Fires once the toolkit has handled a loss of our latest claim (a real one, or one we told it of).
+    quor::detail::SignalRelay ownClaimCleared;
     std::optional<QList<unsigned long>> ownersSince(quint64 after) const
     {
         const quint64 kept = static_cast<quint64>(m_owners.size());
@@ -213,6 +224,10 @@ private:
             m_owners.removeFirst();
         }
         ++m_ownerChanges;
+        const std::optional<unsigned long> ours = Clipboard::ownClient();
+        if (notice.owner != 0 && ours && m_connection.resourceBase(notice.owner) == *ours) {
+            m_ownClaim = OwnClaim{notice.owner, notice.selectionTimestamp};
+        }
     }
 
     X11Connection& m_connection;
@@ -225,6 +240,7 @@ private:
     int m_fixesEventBase = -1;
     quint64 m_ownerChanges = 0;
     QList<unsigned long> m_owners;
+    std::optional<OwnClaim> m_ownClaim;
 };
 
 Clipboard& Clipboard::shared()
@@ -446,6 +462,51 @@ void Clipboard::clear()
     if (QClipboard* clipboard = systemClipboard()) {
         clipboard->clear(QClipboard::Clipboard);
     }
+}
+
+QCoro::Task<> Clipboard::giveUpAtQuit()
+{
+    const std::optional<RequestLog::OwnClaim> claim = m_requestLog ? m_requestLog->ownClaim() : std::nullopt;
+    if (!claim || !readsLocally()) {
+        co_return;
+    }
+    // Told by an event of the kind the server sends when another client takes a selection over, the
+    // toolkit drops our content while the server still names us the owner (it asks), and serves no
+    // more of it; stamped just after our claim, it is not taken for one older than it.
+    const unsigned long window = claim->window;
+    const unsigned long cleared = claim->time + 1;
+    QFuture<void> telling = QtConcurrent::run([window, cleared] {
+        X11Connection* connection = X11Connection::forCurrentThread();
+        if (connection == nullptr) {
+            return;
+        }
+        XEvent event{};
+        event.xselectionclear.type = SelectionClear;
+        event.xselectionclear.display = connection->display();
+        event.xselectionclear.window = window;
+        event.xselectionclear.selection = connection->atom("CLIPBOARD");
+        event.xselectionclear.time = cleared;
+        XSendEvent(connection->display(), window, False, NoEventMask, &event);
+        XSync(connection->display(), False);
+    });
+    co_await telling;
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &m_requestLog->ownClaimCleared, &quor::detail::SignalRelay::fire);
+    bound.start(200);
+    if (readsLocally()) {
+        co_await qCoro(&m_requestLog->ownClaimCleared, &quor::detail::SignalRelay::fired);
+    }
+    // Only a claim stamped no earlier than the selection's last change takes: ours, if it still is.
+    const unsigned long stamped = claim->time;
+    QFuture<void> releasing = QtConcurrent::run([stamped] {
+        X11Connection* connection = X11Connection::forCurrentThread();
+        if (connection != nullptr) {
+            XSetSelectionOwner(connection->display(), connection->atom("CLIPBOARD"), None, stamped);
+            XSync(connection->display(), False);
+        }
+    });
+    co_await releasing;
 }
 
 void Clipboard::write(const QList<Entry>& entries)

@@ -84,6 +84,12 @@ public:
 
     // Gives the clipboard up: afterwards it is empty.
     void clear();
+    // Gives the clipboard up as the application ends, only if our latest claim is still the
+    // clipboard's: the toolkit first forgets our content, so that it has nothing left to hand over
+    // as it ends (a manager owning CLIPBOARD_MANAGER that never answers would hold the exit for
+    // seconds), then the X server is told, stamped with that claim's own time, so that a claim another
+    // client made since stays. A manager that keeps a copy of every claim then puts its own back.
+    QCoro::Task<> giveUpAtQuit();
     // Offers exactly these formats and bytes.
     void write(const QList<Entry>& entries);
     // Offers `content` again, each format made when it is asked for.
@@ -127,15 +133,13 @@ signals:
     // `claim` is ownClaimSerial() at the time; `requestor`, `target` and `request` are those of
     // requestBeingServed() then.
     void ownContentRead(quint64 claim, unsigned long requestor, unsigned long target, quint64 request);
-    // Queued after another client asked anything of our content, its list of formats included:
-    // the same arguments.
-    void ownClaimRequested(quint64 claim, unsigned long requestor, unsigned long target, quint64 request);
     // Queued after tracked content (ServedMimeData number `content`) was read; also when the content
     // is gone by then. `requestor`, `target` and `request` are those of requestBeingServed(), all 0
     // for a read by this process itself; `afterArm` tells whether the content had been armed;
-    // `servedAtMs` is when, on ServedMimeData's clock.
+    // `servedAtMs` is when, on ServedMimeData's clock; `instead` that the reader was served what the
+    // content serves instead of itself (see ServedMimeData::serveInsteadWhen).
     void trackedContentServed(quint64 content, unsigned long requestor, unsigned long target, quint64 request,
-                              bool afterArm, qint64 servedAtMs);
+                              bool afterArm, qint64 servedAtMs, bool instead);
 
 private:
     class RequestLog;

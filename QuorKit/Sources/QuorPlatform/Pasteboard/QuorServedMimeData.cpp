@@ -69,16 +69,17 @@ QVariant ServedMimeData::retrieveData(const QString& mimeType, QMetaType type) c
     const bool afterArm = m_armed;
     const qint64 servedAt = steadyMilliseconds();
     const quint64 serial = m_serial;
+    const bool instead = servesInstead();
     // Queued, so that the serving has finished when it is told; through the clipboard, which is
     // still there should another program take the content away meanwhile.
     QMetaObject::invokeMethod(
         clipboard,
-        [clipboard, serial, request, afterArm, servedAt] {
+        [clipboard, serial, request, afterArm, servedAt, instead] {
             emit clipboard->trackedContentServed(serial, request.requestor, request.target, request.serial, afterArm,
-                                                 servedAt);
+                                                 servedAt, instead);
         },
         Qt::QueuedConnection);
-    if (servesInstead()) {
+    if (instead) {
         return insteadData(mimeType, type);
     }
     return QMimeData::retrieveData(mimeType, type);

@@ -246,6 +246,46 @@ bool X11Connection::knowsClientProcesses()
     return serverNumbersProcessesAsWeDo();
 }
 
+QHash<unsigned long, qint64> X11Connection::clientProcesses()
+{
+    QHash<unsigned long, qint64> processes;
+    if (!serverNumbersProcessesAsWeDo()) {
+        return processes;
+    }
+    int count = 0;
+    XResClient* clients = nullptr;
+    // Unlike the query of client ids, this one answers non-zero for success.
+    if (XResQueryClients(m_display, &count, &clients) == 0 || clients == nullptr) {
+        if (clients != nullptr) {
+            XFree(clients);
+        }
+        return processes;
+    }
+    // One request for every client's process.
+    QList<XResClientIdSpec> specs;
+    specs.reserve(count);
+    for (int index = 0; index < count; ++index) {
+        specs.append(XResClientIdSpec{clients[index].resource_base, XRES_CLIENT_ID_PID_MASK});
+    }
+    XFree(clients);
+    long answered = 0;
+    XResClientIdValue* values = nullptr;
+    if (specs.isEmpty()
+        || XResQueryClientIds(m_display, static_cast<long>(specs.size()), specs.data(), &answered, &values) != Success) {
+        return processes;
+    }
+    for (long index = 0; index < answered; ++index) {
+        if (XResGetClientIdType(&values[index]) == XRES_CLIENT_ID_PID) {
+            const pid_t pid = XResGetClientPid(&values[index]);
+            if (pid > 0) {
+                processes.insert(resourceBase(values[index].spec.client), pid);
+            }
+        }
+    }
+    XResClientIdsDestroy(answered, values);
+    return processes;
+}
+
 std::optional<unsigned long> X11Connection::serverTime()
 {
     if (m_clockWindow == 0) {

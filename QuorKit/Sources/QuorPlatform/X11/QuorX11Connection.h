@@ -59,6 +59,9 @@ public:
     // Whether clientProcess() can answer at all: the server has X-Resource and numbers processes as
     // we do.
     bool knowsClientProcesses();
+    // The processes of every client connected now, by the client's resource base (X-Resource); empty
+    // where the server does not tell them.
+    QHash<unsigned long, qint64> clientProcesses();
 
     // The server's clock now, in milliseconds (the time every X event is stamped with), learnt from
     // a property change on a window of this connection's own; nothing when no answer came within a

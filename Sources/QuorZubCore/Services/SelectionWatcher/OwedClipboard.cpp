@@ -63,7 +63,8 @@ OwedClipboard::~OwedClipboard()
 }
 
 quint64 OwedClipboard::take(ClipboardContent usersContent, QString text, QPointer<ServedMimeData> replacement,
-                            qint64 changeCount, std::function<void(SelectionReplaceOutcome)> tell)
+                            qint64 changeCount, QSet<unsigned long> managers,
+                            std::function<void(SelectionReplaceOutcome)> tell)
 {
     drop();
     ++m_debt;
@@ -76,6 +77,8 @@ quint64 OwedClipboard::take(ClipboardContent usersContent, QString text, QPointe
     m_changeCount = changeCount;
     m_ownerMark = Clipboard::shared().ownerChanges();
     m_tell = std::move(tell);
+    m_servedNotTo = std::move(managers);
+    serveAsOwed();
     return m_debt;
 }
 
@@ -113,6 +116,7 @@ void OwedClipboard::resultStays(quint64 debt)
     m_fetchUntil = QDeadlineTimer();
     // Said to be on the clipboard, the result is there for every reader.
     m_servedOnlyTo.reset();
+    m_servedNotTo.clear();
     settleOnPress(false);
 }
 
@@ -323,7 +327,14 @@ void OwedClipboard::settleOnPress(bool settles)
     } else {
         m_presses.unwatch();
     }
-    if (!settles || !m_replacement) {
+    if (settles) {
+        serveAsOwed();
+    }
+}
+
+void OwedClipboard::serveAsOwed()
+{
+    if (!m_replacement) {
         return;
     }
     // A paste the user asks for with a press gets their own content, even where the toolkit serves it
@@ -341,12 +352,13 @@ void OwedClipboard::settleOnPress(bool settles)
 
 bool OwedClipboard::servesTheReplacementNow() const
 {
-    if (!m_servedOnlyTo) {
-        return true;
-    }
     const X11Connection* connection = X11Connection::forCurrentThread();
     const unsigned long requestor = Clipboard::shared().requestBeingServed().requestor;
-    return connection != nullptr && requestor != 0 && m_servedOnlyTo->contains(connection->resourceBase(requestor));
+    const unsigned long client = connection != nullptr && requestor != 0 ? connection->resourceBase(requestor) : 0;
+    if (m_servedOnlyTo) {
+        return client != 0 && m_servedOnlyTo->contains(client);
+    }
+    return client == 0 || !m_servedNotTo.contains(client);
 }
 
 bool OwedClipboard::pressedSinceOwed()
@@ -379,6 +391,7 @@ void OwedClipboard::drop()
     m_claims.clear();
     m_readers.clear();
     m_servedOnlyTo.reset();
+    m_servedNotTo.clear();
     m_target = {};
     m_tell = {};
     m_wordsIfCutShort.reset();

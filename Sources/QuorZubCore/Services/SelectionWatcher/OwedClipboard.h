@@ -59,10 +59,12 @@ public:
     ~OwedClipboard() override;
 
     // The replacement `replacement` (with `text`) was just claimed in place of `usersContent`, at the
-    // clipboard's change count `changeCount`. `tell` gives the user later words. Returns the debt's
-    // number; any earlier one is dropped.
+    // clipboard's change count `changeCount`. Clipboard managers (their clients `managers`, none of
+    // them the target's) are served the user's content from it, in all its formats: what they keep
+    // of the clipboard is what the user copied, not a result the user never copied. `tell` gives
+    // the user later words. Returns the debt's number; any earlier one is dropped.
     quint64 take(quor::platform::ClipboardContent usersContent, QString text,
-                 QPointer<quor::platform::ServedMimeData> replacement, qint64 changeCount,
+                 QPointer<quor::platform::ServedMimeData> replacement, qint64 changeCount, QSet<unsigned long> managers,
                  std::function<void(SelectionReplaceOutcome)> tell);
     // The window the paste keys went to: a copy it makes of its own stays.
     void setTarget(quint64 debt, PasteTarget target);
@@ -123,6 +125,8 @@ private:
     bool pressedSinceOwed();
     // Whether the read being served now is one the replacement on offer is meant for.
     bool servesTheReplacementNow() const;
+    // Serves the replacement on offer to the readers it is meant for, the user's content to the others.
+    void serveAsOwed();
     void onPress();
     void drop();
 
@@ -146,6 +150,8 @@ private:
     QSet<unsigned long> m_readers;
     // For a replacement offered again: the only clients it is served to.
     std::optional<QSet<unsigned long>> m_servedOnlyTo;
+    // Otherwise, clients it is not served to: clipboard managers.
+    QSet<unsigned long> m_servedNotTo;
     std::function<void(SelectionReplaceOutcome)> m_tell;
     std::optional<SelectionReplaceOutcome> m_wordsIfCutShort;
     bool m_settlesOnPress = false;

@@ -3,12 +3,19 @@
 #include "QuorPlatform/MouseMonitor/QuorPressWatch.h"
 #include "QuorPlatform/Process/QuorProcessFacts.h"
 #include "QuorPlatform/X11/QuorX11Connection.h"
+#include "QuorPlatform/X11/QuorX11EventWait.h"
+
+#include <QFileInfo>
+#include <QScopeGuard>
+
+#include <chrono>
 
 #include <X11/Xlib.h>
 
 using quor::platform::PressWatch;
 using quor::platform::ProcessFacts;
 using quor::platform::X11Connection;
+using quor::platform::X11EventWait;
 namespace KeyTarget = quor::platform::KeyTarget;
 
 namespace PasteFacts {
@@ -93,6 +100,98 @@ std::optional<unsigned long> clipboardOwnerClient()
     }
     const Window window = XGetSelectionOwner(connection->display(), connection->atom("CLIPBOARD"));
     return window == None ? std::nullopt : std::optional<unsigned long>(connection->resourceBase(window));
+}
+
+QSet<unsigned long> clipboardManagerClients()
+{
+    QSet<unsigned long> managers;
+    X11Connection* connection = X11Connection::forCurrentThread();
+    if (connection == nullptr) {
+        return managers;
+    }
+    const Window owner = XGetSelectionOwner(connection->display(), connection->atom("CLIPBOARD_MANAGER"));
+    if (owner != None) {
+        managers.insert(connection->resourceBase(owner));
+    }
+    const QHash<unsigned long, qint64> processes = connection->clientProcesses();
+    for (auto client = processes.cbegin(); client != processes.cend(); ++client) {
+        const QString program = QFileInfo(QStringLiteral("/proc/%1/exe").arg(client.value())).symLinkTarget();
+        if (!program.isEmpty() && PasteReadJudge::isClipboardManager(QFileInfo(program).fileName())) {
+            managers.insert(client.key());
+        }
+    }
+    return managers;
+}
+
+namespace {
+// One conversion of `selection` to `target` into `property` of a window made for it, answered within
+// `limit` or called off by `token`: the window and the answer's property, or nothing.
+template <typename Read>
+auto convertOnce(X11Connection& connection, const char* selection, const char* target, const char* property,
+                 std::chrono::milliseconds limit, const QuorCancellationToken& token, const Read& read)
+    -> decltype(read(Window(), Atom()))
+{
+    Display* display = connection.display();
+    const Window window = XCreateWindow(display, connection.root(), -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
+                                        CopyFromParent, 0, nullptr);
+    const auto destroy = qScopeGuard([display, window] {
+        XDestroyWindow(display, window);
+        XFlush(display);
+    });
+    const Atom into = connection.atom(property);
+    XDeleteProperty(display, window, into);
+    XConvertSelection(display, connection.atom(selection), connection.atom(target), into, window, CurrentTime);
+    XFlush(display);
+    XEvent event;
+    const X11EventWait::Bounds bounds{X11EventWait::Clock::now() + limit, limit, std::chrono::milliseconds(0)};
+    const X11EventWait::End end = X11EventWait::until(
+        display, event,
+        [window](const XEvent& candidate) {
+            return candidate.type == SelectionNotify && candidate.xselection.requestor == window;
+        },
+        bounds, token);
+    if (end != X11EventWait::End::event || event.xselection.property == None) {
+        return {};
+    }
+    return read(window, into);
+}
+} // namespace
+
+HandOver handOverFacts(unsigned long ownClient)
+{
+    HandOver facts;
+    X11Connection* connection = X11Connection::forCurrentThread();
+    if (connection == nullptr) {
+        return facts;
+    }
+    Display* display = connection->display();
+    const Window owner = XGetSelectionOwner(display, connection->atom("CLIPBOARD"));
+    if (owner == None || connection->resourceBase(owner) != ownClient) {
+        return facts;
+    }
+    const Window manager = XGetSelectionOwner(display, connection->atom("CLIPBOARD_MANAGER"));
+    if (manager != None) {
+        facts.manager = connection->resourceBase(manager);
+    }
+    // The owner's own answer to TARGETS.
+    const std::optional<QList<unsigned long>> offered = convertOnce(
+        *connection, "CLIPBOARD", "TARGETS", "QUOR_HAND_OVER_TARGETS", std::chrono::milliseconds(500),
+        QuorCancellationToken(),
+        [connection](Window window, Atom property) { return connection->property32(window, property); });
+    facts.held = offered.has_value();
+    facts.offered = offered.value_or(QList<unsigned long>{});
+    return facts;
+}
+
+bool askManagerToSave(QuorCancellationToken token, std::chrono::milliseconds limit)
+{
+    X11Connection* connection = X11Connection::forCurrentThread();
+    if (connection == nullptr) {
+        return false;
+    }
+    // The property names no list of formats: every format is to be saved.
+    return convertOnce(*connection, "CLIPBOARD_MANAGER", "SAVE_TARGETS", "QUOR_SAVE_TARGETS", limit, token,
+                       [](Window, Atom) { return true; });
 }
 
 namespace {

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "QuorPlatform/Core/QuorCancellationToken.h"
 #include "QuorPlatform/KeySynth/QuorKeyTarget.h"
 #include "QuorZubCore/Services/SelectionWatcher/PasteReadJudge.h"
+
+#include <chrono>
+#include <QSet>
 
 #include <optional>
 
@@ -28,6 +32,26 @@ Owner ownerOf(unsigned long window, const QList<PasteTarget>& targets);
 
 // The client that owns the clipboard now; nothing when nobody does.
 std::optional<unsigned long> clipboardOwnerClient();
+
+// The clients of clipboard managers running now: the owner of CLIPBOARD_MANAGER and every client of
+// a known clipboard manager program (see PasteReadJudge::isClipboardManager).
+QSet<unsigned long> clipboardManagerClients();
+
+// What a clipboard this process owns is handed over with as it quits: the formats it offers, as its
+// owner lists them (its answer to TARGETS, asked like any reader; this process must serve it
+// meanwhile), and the client that owns CLIPBOARD_MANAGER (a manager that saves whole clipboards),
+// if any. `held` is false when this process's client does not own the clipboard, or the list did
+// not come within a short bound.
+struct HandOver {
+    bool held = false;
+    QList<unsigned long> offered;
+    std::optional<unsigned long> manager;
+};
+HandOver handOverFacts(unsigned long ownClient);
+// Asks the owner of CLIPBOARD_MANAGER to save every format of the clipboard (SAVE_TARGETS), as its
+// owner does before it quits, and waits within `limit` for the answer; true when it said it saved
+// them. This process must serve the manager's reads meanwhile. `token` ends the wait.
+bool askManagerToSave(QuorCancellationToken token, std::chrono::milliseconds limit);
 
 // The server's time now, in milliseconds; nothing when it does not answer in time.
 std::optional<unsigned long> serverTime();

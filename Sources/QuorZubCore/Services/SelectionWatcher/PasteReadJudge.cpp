@@ -129,6 +129,13 @@ bool PasteReadJudge::isForwardingProcess(const QString& executableName)
     return forwarders.match(programName(executableName)).hasMatch();
 }
 
+bool PasteReadJudge::isClipboardManager(const QString& executableName)
+{
+    static const QRegularExpression managers(
+        QStringLiteral("^(xfce4-clipman|diodon|parcellite|clipit|copyq|gpaste-daemon|klipper|greenclip)$"));
+    return managers.match(programName(executableName)).hasMatch();
+}
+
 QString PasteReadJudge::describe(SelectionReplaceOutcome outcome, const QList<PasteRead>& reads,
                                  const PasteTarget& target)
 {
@@ -176,6 +183,7 @@ QString selectionReplaceOutcomeName(SelectionReplaceOutcome outcome)
     case SelectionReplaceOutcome::selectionGone: return QStringLiteral("selectionGone");
     case SelectionReplaceOutcome::clipboardListsTooManyFormats: return QStringLiteral("clipboardListsTooManyFormats");
     case SelectionReplaceOutcome::clipboardFormatsUntold: return QStringLiteral("clipboardFormatsUntold");
+    case SelectionReplaceOutcome::calledOffByQuit: return QStringLiteral("calledOffByQuit");
     }
     return QStringLiteral("unknown");
 }

@@ -18,8 +18,9 @@ ReplacementFetchWatch::ReplacementFetchWatch(const QPointer<ServedMimeData>& rep
     if (replacement) {
         connect(&clipboard, &Clipboard::trackedContentServed, this,
                 [this, serial = replacement->serial()](quint64 content, unsigned long requestor, unsigned long target,
-                                                       quint64 request, bool afterArm, qint64 servedAt) {
-                    if (content != serial) {
+                                                       quint64 request, bool afterArm, qint64 servedAt, bool instead) {
+                    // A reader served the user's clipboard from it did not read the replacement.
+                    if (content != serial || instead) {
                         return;
                     }
                     m_reads.append({requestor, target, request, servedAt - m_claimedAt,

@@ -30,7 +30,7 @@ public:
     // now: only other clients' reads of it are seen, all as after the keys.
     ReplacementFetchWatch(quint64 claim, quor::platform::Clipboard& clipboard, qint64 changeCount);
 
-    // One read of the replacement.
+    // One read of the replacement (a reader served the user's clipboard from it read none).
     struct Read {
         // The window the reading client asked with, the format it asked for, and which request it
         // was (see Clipboard::Request); all 0 for a read by this process itself.

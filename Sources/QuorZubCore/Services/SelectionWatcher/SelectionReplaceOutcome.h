@@ -67,4 +67,8 @@ enum class SelectionReplaceOutcome {
     // formats than can be read; or it gave no readable list of its formats, and no text when asked.
     clipboardListsTooManyFormats,
     clipboardFormatsUntold,
+    // The application quit before the paste was done: before the paste keys went out, or before the
+    // target fetched the replacement, and before the user was told anything. Nothing was pasted,
+    // and the user's clipboard is as it was.
+    calledOffByQuit,
 };

@@ -10,6 +10,7 @@
 #include "QuorPlatform/Selection/QuorPrimarySelection.h"
 #include "QuorPlatform/Selection/QuorSelectionTooLargeError.h"
 #include "QuorPlatform/Workspace/QuorX11Workspace.h"
+#include "QuorPlatform/X11/QuorX11Connection.h"
 #include "QuorZubCore/Services/SelectionWatcher/PasteFacts.h"
 
 #include <QCoreApplication>
@@ -86,6 +87,14 @@ SelectionWatcherService::SelectionWatcherService(QObject* parent)
     : QObject(parent), m_primary(new PrimarySelection(this))
 {
     m_windowQueries.setMaxThreadCount(1);
+    if (quor::platform::X11Connection* connection = quor::platform::X11Connection::forCurrentThread()) {
+        QSet<unsigned long> protocol;
+        for (const char* name : {"TARGETS", "TIMESTAMP", "MULTIPLE", "SAVE_TARGETS", "DELETE", "INSERT_SELECTION",
+                                 "INSERT_PROPERTY", "PIXMAP", "BITMAP", "DRAWABLE", "COLORMAP"}) {
+            protocol.insert(connection->atom(name));
+        }
+        m_readLog.setProtocolTargets(std::move(protocol));
+    }
     m_windowQueries.setExpiryTimeout(-1);
     // Ownership is followed from the start, so even the first capture knows whether PRIMARY is
     // current; the clipboard's change count starts here too.
@@ -102,6 +111,7 @@ SelectionWatcherService::SelectionWatcherService(QObject* parent)
             m_knownKeepers.erase(m_knownKeepers.begin());
         }
         m_knownKeepers.insert(keeper.client, keeper);
+        m_readLog.markReader(keeper.client);
     });
     connect(m_owed.get(), &OwedClipboard::userMovedOn, this, [this] {
         endFollow();

@@ -19,6 +19,7 @@
 #include "QuorPlatform/Pasteboard/QuorClipboard.h"
 #include "QuorPlatform/Pasteboard/QuorClipboardContent.h"
 #include "QuorPlatform/Selection/QuorSelectionTransfer.h"
+#include "QuorZubCore/Services/SelectionWatcher/ClaimReadLog.h"
 #include "QuorZubCore/Services/SelectionWatcher/OwedClipboard.h"
 #include "QuorZubCore/Services/SelectionWatcher/PasteFacts.h"
 #include "QuorZubCore/Services/SelectionWatcher/PasteReadJudge.h"
@@ -101,12 +102,12 @@ public:
     // How long the paste keys wait for another window to let the keyboard go (a menu closed, a
     // button released): keys never go into what holds it.
     static constexpr std::chrono::milliseconds keyboardReleaseLimit{2000};
-    // How long a quit waits, at most, for a program known to read every claim (a clipboard manager
-    // that polls, some every half second) to read the user's clipboard put back.
+    // How long a quit waits, at most, for the programs known to read every claim (clipboard managers,
+    // one of which polls every half second) to read what it leaves on the clipboard whole.
     static constexpr std::chrono::milliseconds quitReaderLimit{1000};
-    // The whole of a quit's settling: the wait for the target's fetch, the user's clipboard put back
-    // (over a copy another program took, which means reading it), its readers.
-    static constexpr std::chrono::milliseconds quitSettleLimit{4000};
+    // The whole of a quit's settling: the wait for a target's fetch under way, the user's clipboard
+    // put back (over a copy another program took, which means reading it), its readers.
+    static constexpr std::chrono::milliseconds quitSettleLimit{3000};
 
     inline static const QString productBundleID = QStringLiteral("com.tallowmer.quorzub");
 
@@ -171,9 +172,9 @@ public:
 
     // The application quits: clipboard reads are called off, a replacement whose keys are out ends
     // its wait for the target's fetch, what is owed of the user's clipboard goes back, and programs
-    // known to read every claim (a clipboard manager that polls) get to read it before we are gone;
-    // all within a bound. Runs on QCoreApplication::aboutToQuit, before the toolkit hands the
-    // clipboard to a manager that owns CLIPBOARD_MANAGER.
+    // known to read every claim (clipboard managers) get to read it whole before the clipboard is
+    // given up, for them to keep it; all within a bound. Runs on QCoreApplication::aboutToQuit, while
+    // the clipboard can still be served: the toolkit is left nothing of it to hand over as it ends.
     void settleBeforeQuit();
 
 signals:
@@ -325,7 +326,7 @@ private:
     void noteClipboardChange();
     // Another client read content this process offers: unless it is the application with the
     // keyboard (a paste the user made), it reads claims on its own.
-    void noteOwnContentRead(quint64 claim, unsigned long requestor);
+    void noteOwnContentRead(quint64 claim, unsigned long requestor, unsigned long target);
     // The clients known to have read what this process offered last on their own: they read every
     // claim.
     QSet<unsigned long> latestOfferReadersUnasked() const;
@@ -398,8 +399,10 @@ private:
     // user's clipboard goes back at once.
     static QCoro::Task<> settleAfterPress(QPointer<SelectionWatcherService> self);
     static QCoro::Task<> settleForQuit(QPointer<SelectionWatcherService> self);
-    // Waits (within `limit`) until each of `readers` has read our present claim of the clipboard.
-    QCoro::Task<> awaitReadersOfOurClaim(QSet<unsigned long> readers, std::chrono::milliseconds limit);
+    // The clipboard is ours as the application quits: waits (within `limit`) until the programs
+    // known to read every claim, and the one that saves whole clipboards, have read it whole or it
+    // is no longer ours, then gives it up, for them to put back what they keep.
+    QCoro::Task<> handOverForQuit(std::chrono::milliseconds limit);
     // Logs why no keys were sent, once for a run of the same reason.
     void logRefusal(const QString& refusal);
     std::optional<QString> frontmostBundleID() const;
@@ -429,6 +432,8 @@ private:
     // Programs seen taking a claim of ours over as it was (they keep a copy of every claim), by
     // client; the process tells a client of theirs from a later one given the same number.
     QHash<unsigned long, PasteReader> m_knownKeepers;
+    // Who read which of our claims, and who reads every claim: what a quit hands the clipboard over to.
+    ClaimReadLog m_readLog;
     bool m_quitting = false;
     bool m_settledForQuit = false;
 

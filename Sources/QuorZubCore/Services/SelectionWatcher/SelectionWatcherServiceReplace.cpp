@@ -76,6 +76,10 @@ QCoro::Task<> SelectionWatcherService::runReplacement(QPointer<SelectionWatcherS
                     QStringLiteral("watcher"));
         outcome = SelectionReplaceOutcome::failed;
     }
+    // Nobody clicked: the application is quitting.
+    if (outcome == SelectionReplaceOutcome::calledOff && self && self->m_quitting) {
+        outcome = SelectionReplaceOutcome::calledOffByQuit;
+    }
     decide(*call, outcome);
     if (self) {
         self->m_replaceCalls.removeOne(call);
@@ -152,6 +156,8 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalle
     }
 
     Clipboard& pasteboard = Clipboard::shared();
+    // The clipboard managers running, asked while the clipboard is read.
+    QFuture<QSet<unsigned long>> askingManagers = QtConcurrent::run(&m_windowQueries, &PasteFacts::clipboardManagerClients);
     // A large clipboard may take its owner seconds to hand over; the user may call the
     // replacement off meanwhile, which ends the read.
     ClipboardSnapshot snapshot;
@@ -187,6 +193,15 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalle
     if (StaleSelectionCheck::isGone(selection)) {
         co_return SelectionReplaceOutcome::selectionGone;
     }
+    QSet<unsigned long> managers = co_await askingManagers;
+    if (!self) {
+        co_return SelectionReplaceOutcome::unavailable;
+    }
+    // The target gets the replacement whatever program it is.
+    if (const X11Connection* connection = X11Connection::forCurrentThread()) {
+        managers.remove(connection->resourceBase(pasteKeys->windows.focus));
+        managers.remove(connection->resourceBase(pasteKeys->windows.focusedTopLevel));
+    }
     if (beforePaste) {
         beforePaste();
     }
@@ -195,7 +210,8 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalle
     const QPointer<ServedMimeData> replacement = pasteboard.writeTrackedText(text);
     const qint64 changeCount = pasteboard.changeCount();
     const quint64 debt = m_owed->take(snapshots.isEmpty() ? quor::platform::ClipboardContent() : snapshots.first().content,
-                                      text, replacement, changeCount, [corrected = call->corrected](SelectionReplaceOutcome later) {
+                                      text, replacement, changeCount, std::move(managers),
+                                      [corrected = call->corrected](SelectionReplaceOutcome later) {
                                           if (corrected) {
                                               corrected(later);
                                           }
@@ -275,6 +291,11 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::pasteAndFollow(QSt
     bool restored = false;
     if (outcome == SelectionReplaceOutcome::pasted || outcome == SelectionReplaceOutcome::takenOver) {
         restored = co_await m_owed->settle(debt, OwedClipboard::Ending::fetchWaitOver);
+    } else if (outcome == SelectionReplaceOutcome::calledOffByQuit) {
+        // Nobody was told that the result stays: the user's clipboard goes back, the result is in the
+        // history.
+        co_await m_owed->settle(debt, OwedClipboard::Ending::quit);
+        co_return outcome;
     } else {
         m_owed->resultStays(debt);
     }
@@ -394,6 +415,11 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::awaitTargetFetch(R
         const bool over = watch.hasTimedOut();
         const std::optional<SelectionReplaceOutcome> judged =
             PasteReadJudge::judge(report.reads, report.target, claimReaders, watch.isTakenOver(), over);
+        // A quit came before the reads decided anything the user was told: the result does not stay.
+        if (over && m_quitting && !call->outcome && judged != SelectionReplaceOutcome::pasted
+            && judged != SelectionReplaceOutcome::takenOver) {
+            co_return SelectionReplaceOutcome::calledOffByQuit;
+        }
         // The user may be told now; the reads go on being followed until the end of the wait.
         if (judged) {
             decide(*call, *judged);
@@ -408,12 +434,13 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::awaitTargetFetch(R
 
 // Who reads what this process offers on its own -------------------------------------------------
 
-void SelectionWatcherService::noteOwnContentRead(quint64 claim, unsigned long requestor)
+void SelectionWatcherService::noteOwnContentRead(quint64 claim, unsigned long requestor, unsigned long target)
 {
     const X11Connection* connection = X11Connection::forCurrentThread();
     if (connection == nullptr || requestor == 0) {
         return;
     }
+    m_readLog.note(claim, connection->resourceBase(requestor), target);
     // Only the latest claims matter: the one a replacement is measured against, and its own.
     for (auto it = m_offerReaders.begin(); it != m_offerReaders.end();) {
         it = it.key() + 1 < claim ? m_offerReaders.erase(it) : std::next(it);
@@ -443,6 +470,9 @@ QCoro::Task<> SelectionWatcherService::classifyReader(QPointer<SelectionWatcherS
                == PasteReadJudge::Role::other;
     });
     const bool unasked = co_await asking;
+    if (self && unasked) {
+        self->m_readLog.markReader(client);
+    }
     if (self && self->m_offerReaders.contains(claim)) {
         markReader(self->m_offerReaders[claim], client, unasked);
     }
@@ -459,6 +489,7 @@ void SelectionWatcherService::markReader(QHash<unsigned long, std::optional<bool
 
 void SelectionWatcherService::noteReadsEveryClaim(quint64 claim, unsigned long client)
 {
+    m_readLog.markReader(client);
     markReader(m_offerReaders[claim], client, true);
 }
 

@@ -3,11 +3,17 @@
 #include "QuorKit/Utilities/QuorAppLogger.h"
 #include "QuorPlatform/Pasteboard/QuorClipboard.h"
 #include "QuorPlatform/X11/QuorX11Connection.h"
+#include "QuorZubCore/Services/SelectionWatcher/PasteFacts.h"
 
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFutureWatcher>
+#include <QScopeGuard>
 #include <QTimer>
 
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
 
 #include <algorithm>
@@ -75,19 +81,9 @@ QCoro::Task<> SelectionWatcherService::settleForQuit(QPointer<SelectionWatcherSe
         co_return;
     }
     self->endFollow();
-    // Programs that read every claim of ours: a manager that polls keeps what it saw last.
-    QSet<unsigned long> readers = self->m_owed->otherReaders();
-    for (auto claim = self->m_offerReaders.cbegin(); claim != self->m_offerReaders.cend(); ++claim) {
-        for (auto reader = claim->cbegin(); reader != claim->cend(); ++reader) {
-            if (reader.value().value_or(true)) {
-                readers.insert(reader.key());
-            }
-        }
-    }
     co_await self->m_owed->settle(self->m_owed->current(), OwedClipboard::Ending::quit);
-    // Put back now or a moment ago, the user's clipboard is ours to serve until they have read it.
     if (self) {
-        co_await self->awaitReadersOfOurClaim(readers, quitReaderLimit);
+        co_await self->handOverForQuit(quitReaderLimit);
     }
     if (self) {
         self->m_settledForQuit = true;
@@ -95,31 +91,80 @@ QCoro::Task<> SelectionWatcherService::settleForQuit(QPointer<SelectionWatcherSe
     }
 }
 
-QCoro::Task<> SelectionWatcherService::awaitReadersOfOurClaim(QSet<unsigned long> readers, std::chrono::milliseconds limit)
+QCoro::Task<> SelectionWatcherService::handOverForQuit(std::chrono::milliseconds limit)
 {
     QPointer<SelectionWatcherService> self(this);
-    const quint64 claim = Clipboard::shared().ownClaimSerial();
-    const X11Connection* connection = X11Connection::forCurrentThread();
-    if (readers.isEmpty() || connection == nullptr || !Clipboard::readsLocally()) {
+    Clipboard& clipboard = Clipboard::shared();
+    const std::optional<unsigned long> ownClient = Clipboard::ownClient();
+    if (!Clipboard::readsLocally() || !ownClient) {
         co_return;
     }
+    const QDeadlineTimer until(limit, Qt::PreciseTimer);
+    const quint64 claim = clipboard.ownClaimSerial();
+    // Named rather than made inside the co_await, which GCC 12 cannot compile correctly.
+    QFuture<PasteFacts::HandOver> asking = QtConcurrent::run(&m_windowQueries, &PasteFacts::handOverFacts, *ownClient);
+    const PasteFacts::HandOver facts = co_await asking;
+    if (!self || !facts.held || clipboard.ownClaimSerial() != claim || !Clipboard::readsLocally()) {
+        co_return;
+    }
+    const QSet<unsigned long> offered(facts.offered.cbegin(), facts.offered.cend());
+    QSet<unsigned long> readers = m_readLog.readers();
     quor::detail::SignalRelay wake;
-    const QMetaObject::Connection reading = connect(
-        &Clipboard::shared(), &Clipboard::ownContentRead, &wake,
-        [&readers, &wake, connection, claim](quint64 read, unsigned long requestor) {
-            if (read == claim && readers.remove(connection->resourceBase(requestor))) {
-                wake.fire();
+    // A manager that saves whole clipboards is asked to, as a quitting owner does, while this thread
+    // serves its reads; one that never answers has read every format on its own by then.
+    const QuorCancellationToken saving;
+    const auto stopAsking = qScopeGuard([saving] { saving.cancel(); });
+    QFuture<bool> saved;
+    QFutureWatcher<bool> answered;
+    connect(&answered, &QFutureWatcherBase::finished, &wake, &quor::detail::SignalRelay::fire);
+    if (facts.manager) {
+        readers.insert(*facts.manager);
+        saved = QtConcurrent::run(&PasteFacts::askManagerToSave, saving,
+                                  std::chrono::milliseconds(std::max<qint64>(until.remainingTime(), 0)));
+        answered.setFuture(saved);
+    }
+    const auto pending = [this, &readers, &offered, &facts, &saved, claim] {
+        QSet<unsigned long> left;
+        for (const unsigned long reader : std::as_const(readers)) {
+            const bool isManager = reader == facts.manager;
+            if (isManager && saved.isFinished() && saved.result()) {
+                continue;
             }
-        });
+            if (!m_readLog.hasReadWhole(reader, claim, offered, isManager)) {
+                left.insert(reader);
+            }
+        }
+        return left;
+    };
+    // After the log has taken the read in: it heard of it first.
+    const QMetaObject::Connection reading = connect(&clipboard, &Clipboard::ownContentRead, &wake, &quor::detail::SignalRelay::fire);
+    const QMetaObject::Connection changing = connect(&clipboard, &Clipboard::changed, &wake, &quor::detail::SignalRelay::fire);
     QTimer bound;
     bound.setSingleShot(true);
     connect(&bound, &QTimer::timeout, &wake, &quor::detail::SignalRelay::fire);
-    QElapsedTimer waited;
-    waited.start();
-    bound.start(limit);
-    while (self && !readers.isEmpty() && waited.elapsed() < limit.count() && Clipboard::readsLocally()
-           && Clipboard::shared().ownClaimSerial() == claim) {
+    bound.start(std::chrono::milliseconds(std::max<qint64>(until.remainingTime(), 0)));
+    QSet<unsigned long> left = pending();
+    while (self && !left.isEmpty() && !until.hasExpired() && clipboard.ownClaimSerial() == claim
+           && Clipboard::readsLocally()) {
         co_await qCoro(&wake, &quor::detail::SignalRelay::fired);
+        if (self) {
+            left = pending();
+        }
     }
     disconnect(reading);
+    disconnect(changing);
+    if (!self || clipboard.ownClaimSerial() != claim || !Clipboard::readsLocally()) {
+        co_return;
+    }
+    if (!left.isEmpty()) {
+        QuorAppLogger::shared(QStringLiteral("QuorZub"))
+            ->warn(QStringLiteral("Quitting before %1 program(s) that keep clipboards had read ours whole: its bound of "
+                                  "%2 ms ran out")
+                       .arg(left.size())
+                       .arg(limit.count()),
+                   QStringLiteral("watcher"));
+    }
+    // Given up while the application still runs, the clipboard is taken over at once by a manager that
+    // keeps a copy of it.
+    co_await clipboard.giveUpAtQuit();
 }
