@@ -588,6 +588,16 @@ private slots:
                             "be read, so it could not be kept, and your clipboard was left as it was. Take the result "
                             "from the history, or copy something else and try Replace again."),
              true, std::nullopt},
+            {SelectionReplaceOutcome::clipboardListsTooManyFormats,
+             QStringLiteral("Nothing was pasted: the program holding what you had copied lists more formats for it than "
+                            "can be read, so it could not be kept, and your clipboard was left as it was. Take the "
+                            "result from the history, or copy something else and try Replace again."),
+             true, std::nullopt},
+            {SelectionReplaceOutcome::clipboardFormatsUntold,
+             QStringLiteral("Nothing was pasted: the program holding what you had copied did not tell in which forms it "
+                            "offers it, nor gave it as text, so it could not be kept, and your clipboard was left as it "
+                            "was. Take the result from the history, or copy something else and try Replace again."),
+             true, std::nullopt},
             // Another replacement still needs the clipboard as it is: nothing goes over it.
             {SelectionReplaceOutcome::anotherUnderWay,
              QStringLiteral("Nothing was pasted: another Replace, or the copy of a selection, was still under way, and "
