@@ -1,3 +1,4 @@
+#include "Support/QuorRealClipboardManager.h"
 #include "Support/QuorTestSupport.h"
 
 #include "X11TestDriver.h"
@@ -10,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QtTest>
+
+#include <optional>
 
 // Xlib last: its macros clash with Qt's names.
 #include <X11/Xlib.h>
@@ -77,6 +80,7 @@ private slots:
         QTest::newRow("a key press in the target at 1.5 s") << QStringLiteral("key") << false;
         QTest::newRow("a click in another window at 1.5 s") << QStringLiteral("click") << false;
         QTest::newRow("a manager reading every claim 300 ms after it") << QStringLiteral("manager") << false;
+        QTest::newRow("parcellite beside, polling every claim") << QStringLiteral("parcellite") << false;
         QTest::newRow("the user's paste in another program at 1.5 s") << QStringLiteral("paste") << false;
         QTest::newRow("the user's paste of a picture in another program at 1.5 s") << QStringLiteral("paste") << true;
     }
@@ -89,6 +93,14 @@ private slots:
             m_plain->command("on-claim off 0");
             m_reader->command("on-claim off 0");
         });
+        std::optional<QuorRealClipboardManager> parcellite;
+        if (meanwhile == QStringLiteral("parcellite")) {
+            if (!QuorRealClipboardManager::isInstalled(QuorRealClipboardManager::Kind::Parcellite)) {
+                QSKIP("parcellite is not installed");
+            }
+            parcellite.emplace(QuorRealClipboardManager::Kind::Parcellite);
+            QVERIFY2(parcellite->isReady(), qPrintable(parcellite->failure()));
+        }
         activate(*m_plain);
         QString pictureDigest;
         if (picture) {
@@ -178,15 +190,57 @@ private slots:
         }
     }
 
+    // A target first seen reading the claim, told "pasted" from that read, reads the clipboard put
+    // back only after the user pressed a key: that may be a paste of the user's own, so it is not shown
+    // to read every claim; nothing is offered again, and the words no longer say it pasted.
+    void aReadOfTheRestoreAfterAPressLeavesTheWordsUnsure()
+    {
+        const auto quiet = qScopeGuard([this] { m_plain->command("on-claim off 0"); });
+        activate(*m_plain);
+        m_plain->command("set-clipboard-text " + base64(QStringLiteral("old content")));
+        m_plain->command("on-claim fetch 700");
+        m_plain->command("ignore-paste 1");
+        auto later = std::make_shared<QList<SelectionReplaceOutcome>>();
+        const SelectionReplaceOutcome first = quorAwait(m_watcher->replaceSelection(
+            QStringLiteral("NEW"), {}, {}, [later](SelectionReplaceOutcome outcome) { later->append(outcome); }));
+        QCOMPARE(selectionReplaceOutcomeName(first), QStringLiteral("pasted"));
+        // The user's clipboard is back, and the target has not read it yet.
+        QUOR_TRY_VERIFY(m_watcher->isFollowingAReplacement() && !m_watcher->isReplacing());
+        m_driver.key("shift");
+        QUOR_TRY_VERIFY(!m_watcher->isFollowingAReplacement());
+        QVERIFY(!later->isEmpty());
+        QCOMPARE(selectionReplaceOutcomeName(later->last()), QStringLiteral("pasteNotSeen"));
+        m_plain->command("on-claim off 0");
+        QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("old content"));
+    }
+
     // The keyboard is taken 5 ms after the replacement is claimed and held 3 s, while a manager keeps
     // a copy of every claim: no keys go out, and the user's clipboard comes back over the manager's
     // copy of the result, as the words say.
+    void aKeyboardHeldAfterTheClaimLeavesTheUsersClipboard_data()
+    {
+        QTest::addColumn<bool>("parcellite");
+        QTest::newRow("beside a manager keeping every copy") << false;
+        QTest::newRow("beside parcellite") << true;
+    }
+
     void aKeyboardHeldAfterTheClaimLeavesTheUsersClipboard()
     {
+        QFETCH(bool, parcellite);
+        std::optional<QuorRealClipboardManager> manager;
+        if (parcellite) {
+            if (!QuorRealClipboardManager::isInstalled(QuorRealClipboardManager::Kind::Parcellite)) {
+                QSKIP("parcellite is not installed");
+            }
+            manager.emplace(QuorRealClipboardManager::Kind::Parcellite);
+            QVERIFY2(manager->isReady(), qPrintable(manager->failure()));
+        }
         const auto quiet = qScopeGuard([this] { m_reader->command("on-claim off 0"); });
         activate(*m_plain);
         m_plain->command("set-clipboard-text " + base64(QStringLiteral("old content")));
-        m_reader->command("on-claim keep 20");
+        if (!parcellite) {
+            m_reader->command("on-claim keep 20");
+        }
         quor::platform::Clipboard& clipboard = quor::platform::Clipboard::shared();
         bool grabbed = false;
         const QMetaObject::Connection claimed = connect(&clipboard, &quor::platform::Clipboard::changed, this, [&] {
