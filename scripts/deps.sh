@@ -52,6 +52,9 @@ TEST_PACKAGES=(
   # Screen-reader walks of the windows; validation of the installed desktop entry and software-centre
   # metadata, and the scalable icon rendered as GTK desktops render it.
   at-spi2-core desktop-file-utils appstream librsvg2-bin
+  # A notification daemon whose bus service a desktop installs: the private test bus must never
+  # start it (scripts/with-test-env.sh), whatever a test program sends.
+  dunst
 )
 
 FONT_MATRIX_PACKAGES=(
