@@ -56,6 +56,9 @@ TEST_PACKAGES=(
   # beside each (Tests/Support/QuorRealClipboardManager). diodon keeps its history through zeitgeist-core's
   # daemon, which the manager's own session bus starts.
   xfce4-clipman diodon parcellite copyq gpaste-2
+  # A notification daemon whose bus service a desktop installs: the private test bus must never
+  # start it (scripts/with-test-env.sh), whatever a test program sends.
+  dunst
 )
 
 FONT_MATRIX_PACKAGES=(

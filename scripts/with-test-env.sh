@@ -5,9 +5,59 @@
 # stopped again on exit, and the exit status is CMD's.
 set -euo pipefail
 
+# The services the private bus may start when a program asks for one, by bus name; each comes from
+# the machine's own service file for it, where the machine has one. No other service of the machine
+# is ever started on this bus: a notification daemon or clipboard manager installed there would
+# otherwise answer the programs under test in place of the tests' own stand-ins. A test that needs
+# another service adds its name here.
+bus_services=(
+  # The accessibility bus, for the screen-reader walks of the windows (it starts its own registry).
+  org.a11y.Bus
+  # The activity log a clipboard manager (diodon) records its copies in.
+  org.gnome.zeitgeist.Engine
+)
+
+# Writes the bus's configuration and its folder of services into folder $1.
+write_bus_config() {
+  local folder=$1 name dir file
+  local -a data_dirs
+  mkdir -p "$folder/services"
+  IFS=: read -r -a data_dirs <<<"${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
+  for name in "${bus_services[@]}"; do
+    for dir in "${data_dirs[@]}"; do
+      file=$(grep -lx "Name=$name" "$dir"/dbus-1/services/*.service 2>/dev/null | head -n 1 || true)
+      if [ -n "$file" ]; then
+        cp "$file" "$folder/services/$name.service"
+        break
+      fi
+    done
+  done
+  cat >"$folder/session.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <keep_umask/>
+  <listen>unix:dir=$folder</listen>
+  <auth>EXTERNAL</auth>
+  <servicedir>$folder/services</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+}
+
 if [ -z "${QUOR_TEST_ENV_BUS:-}" ]; then
-  export QUOR_TEST_ENV_BUS=1
-  exec dbus-run-session -- "$0" "$@"
+  QUOR_TEST_ENV_BUS=$(mktemp -d /tmp/quor-test-bus.XXXXXX)
+  export QUOR_TEST_ENV_BUS
+  trap 'rm -rf "$QUOR_TEST_ENV_BUS"' EXIT
+  write_bus_config "$QUOR_TEST_ENV_BUS"
+  set +e
+  dbus-run-session --config-file="$QUOR_TEST_ENV_BUS/session.conf" -- "$0" "$@"
+  exit $?
 fi
 
 root=$(mktemp -d /tmp/quor-test-env.XXXXXX)

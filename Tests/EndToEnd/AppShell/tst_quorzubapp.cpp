@@ -6,6 +6,7 @@
 #include "QuorZubCore/Engine/ZubOfflineTextEngine.h"
 #include "QuorZubCore/Models/ZubConfig.h"
 
+#include "Support/QuorPrivateSessionBus.h"
 #include "Support/QuorTestClipboardManager.h"
 #include "Support/QuorTestProcesses.h"
 #include "Support/QuorTestSupport.h"
@@ -437,8 +438,12 @@ private slots:
 
     void aFailureWithTheStudioClosedBecomesADesktopNotification()
     {
+        // On a bus of its own with the program: whatever other test programs send to the desktop
+        // meanwhile reaches neither this server nor the program's name.
+        QuorPrivateSessionBus privateBus;
+        QVERIFY2(!privateBus.address().isEmpty(), privateBus.output().constData());
         NotificationServer server;
-        QDBusConnection bus = QDBusConnection::sessionBus();
+        QDBusConnection bus = privateBus.connection();
         QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server, QDBusConnection::ExportAllSlots));
         QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
         // Nothing selected and nothing to fall back on.
@@ -446,6 +451,7 @@ private slots:
         QGuiApplication::clipboard()->clear(QClipboard::Selection);
 
         QuorZubInstance zub;
+        zub.setEnvironmentVariable(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), privateBus.address());
         zub.writeConfig(QJsonDocument(testConfig({ZubActionKind::plainCopy}).toJson()).toJson());
         QVERIFY2(zub.start().has_value(), zub.output().constData());
         QVERIFY2(quorzub_bar::waitUntilLaunched(zub, m_windows), "the studio did not come up and take the focus");
@@ -473,8 +479,6 @@ private slots:
         QUOR_TRY_VERIFY(!m_windows.find(zub.pid(), kStudioTitle).has_value());
         m_input.key("ctrl+alt+a");
         QUOR_TRY_COMPARE(server.shown.size(), 2);
-        bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
-        bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
     }
 
     void aSecondLaunchBringsTheStudioForward()

@@ -62,7 +62,12 @@ private slots:
             editor->command("set-text " + base64(editorText));
         }
         // No client is known to read every claim: this program's latest claim is one nobody reads.
-        quor::platform::Clipboard::shared().write({{QStringLiteral("text/plain"), QByteArray("unread offer")}});
+        // Stamped with the server's time now: an editor's claim after the last event this process
+        // heard would otherwise be the later one, and the server would refuse this.
+        quor::platform::ClipboardContent unread;
+        unread.formats.append({QStringLiteral("text/plain"), quor::platform::ClipboardContent::Source::bytes,
+                               QByteArray("unread offer")});
+        QVERIFY(quorAwait(quor::platform::Clipboard::shared().writeOverAnother(unread)));
         quorSpin(std::chrono::milliseconds(100));
     }
 

@@ -3,7 +3,6 @@
 #include <QList>
 
 #include <algorithm>
-#include <utility>
 
 #include <zlib.h>
 
@@ -72,26 +71,24 @@ bool QuorBodyDecoder::wantsInput() const
     return !m_failure && (m_starved || (m_inputOffset >= m_input.size() && !m_outputPending));
 }
 
-QByteArray QuorBodyDecoder::take(qint64 max)
+qint64 QuorBodyDecoder::takeInto(QByteArray& out, qint64 max)
 {
     if (m_failure || max <= 0) {
-        return {};
+        return 0;
     }
     if (m_coding != Coding::identity) {
-        return takeInflated(max);
+        return takeInflated(out, max);
     }
-    if (m_inputOffset == 0 && m_input.size() <= max) {
-        return std::exchange(m_input, QByteArray());
-    }
-    const QByteArray taken = m_input.mid(m_inputOffset, max);
-    m_inputOffset += taken.size();
+    const qint64 taken = std::min<qint64>(max, m_input.size() - m_inputOffset);
+    out.append(m_input.constData() + m_inputOffset, taken);
+    m_inputOffset += taken;
     return taken;
 }
 
-QByteArray QuorBodyDecoder::takeInflated(qint64 max)
+qint64 QuorBodyDecoder::takeInflated(QByteArray& out, qint64 max)
 {
-    QByteArray out;
-    while (out.size() < max && !m_failure && !m_starved) {
+    const qsizetype start = out.size();
+    while (out.size() - start < max && !m_failure && !m_starved) {
         const qsizetype available = m_input.size() - m_inputOffset;
         if (available == 0 && !m_outputPending) {
             break;
@@ -99,7 +96,7 @@ QByteArray QuorBodyDecoder::takeInflated(qint64 max)
         if (!m_insideMember && !startInflating()) {
             break;
         }
-        const qint64 room = std::min<qint64>(max - out.size(), outputStep);
+        const qint64 room = std::min<qint64>(max - (out.size() - start), outputStep);
         const qsizetype at = out.size();
         out.resize(at + room);
         // zlib only reads its input: no need for a copy of the bytes of its own.
@@ -125,7 +122,7 @@ QByteArray QuorBodyDecoder::takeInflated(qint64 max)
                           m_stream->msg ? QString::fromLatin1(m_stream->msg) : QStringLiteral("zlib error %1").arg(result)));
         }
     }
-    return out;
+    return out.size() - start;
 }
 
 // Starts on the next member of the body, at its first byte: a gzip body may hold several one after

@@ -12,7 +12,7 @@ struct z_stream_s;
 
 // Turns a body as its server sent it, under the codings its Content-Encoding names, back into the
 // bytes the server meant, as far as its reader asks at a time: it never holds more decoded bytes
-// than one take() asks for, whatever the body inflates to. Knows gzip (several members in a row
+// than one takeInto() asks for, whatever the body inflates to. Knows gzip (several members in a row
 // too), deflate (with or without its zlib wrapper, as servers send both) and identity; a body
 // under any other coding, one whose data does not inflate, and one that stops inside its
 // compressed data cannot be decoded.
@@ -30,8 +30,9 @@ public:
     void feed(const QByteArray& bytes);
     // True when everything fed so far has been decoded and taken.
     bool wantsInput() const;
-    // Up to `max` decoded bytes from what has been fed.
-    QByteArray take(qint64 max);
+    // Appends up to `max` decoded bytes from what has been fed to `out`, in place (within its
+    // capacity, with no buffer of its own); returns how many.
+    qint64 takeInto(QByteArray& out, qint64 max);
     // The body has ended: one that stops inside its compressed data fails.
     void end();
 
@@ -41,7 +42,7 @@ public:
 private:
     enum class Coding { identity, gzip, deflate, unknown };
 
-    QByteArray takeInflated(qint64 max);
+    qint64 takeInflated(QByteArray& out, qint64 max);
     bool startInflating();
     void fail(const QString& why);
 

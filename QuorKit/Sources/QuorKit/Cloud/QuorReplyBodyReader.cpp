@@ -24,22 +24,24 @@ QuorReplyBodyReader::QuorReplyBodyReader(QNetworkReply* reply) : m_reply(reply) 
 QByteArray QuorReplyBodyReader::read(qint64 max)
 {
     QByteArray out;
-    while (out.size() < max && !atEnd()) {
+    readInto(out, max);
+    return out;
+}
+
+qint64 QuorReplyBodyReader::readInto(QByteArray& out, qint64 max)
+{
+    const qsizetype start = out.size();
+    while (out.size() - start < max && !atEnd()) {
         if (!m_decoder) {
             m_decoder = std::make_unique<QuorBodyDecoder>(m_reply ? m_reply->rawHeader("Content-Encoding") : QByteArray());
         }
+        const qint64 wanted = max - (out.size() - start);
         if (!m_decoder->wantsInput()) {
-            const QByteArray taken = m_decoder->take(max - out.size());
-            if (taken.isEmpty() && !m_decoder->wantsInput() && !m_decoder->failure()) {
+            if (m_decoder->takeInto(out, wanted) == 0 && !m_decoder->wantsInput() && !m_decoder->failure()) {
                 break; // nothing to be had from what is in hand (never expected)
             }
-            if (out.isEmpty()) {
-                out = taken;
-            } else {
-                out += taken;
-            }
         } else if (m_reply && m_reply->bytesAvailable() > 0) {
-            m_decoder->feed(m_reply->read(m_decoder->passesThrough() ? max - out.size() : wireStep));
+            m_decoder->feed(m_reply->read(m_decoder->passesThrough() ? wanted : wireStep));
         } else if (!m_reply || m_reply->isFinished()) {
             if (m_reply && broughtWholeBody(*m_reply)) {
                 m_decoder->end();
@@ -49,7 +51,7 @@ QByteArray QuorReplyBodyReader::read(qint64 max)
             break; // the rest is still on its way
         }
     }
-    return out;
+    return out.size() - start;
 }
 
 bool QuorReplyBodyReader::canRead() const

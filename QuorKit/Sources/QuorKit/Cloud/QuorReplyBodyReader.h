@@ -22,6 +22,9 @@ public:
     // Up to `max` bytes of the decoded body, from what has arrived: fewer, or none, when no more
     // has yet.
     QByteArray read(qint64 max);
+    // The same, appended to `out` in place: no buffer of its own for what it decodes. Returns how
+    // many bytes came.
+    qint64 readInto(QByteArray& out, qint64 max);
     // True when read() has something to go on without waiting for the network: bytes that arrived,
     // or the end of the body to judge.
     bool canRead() const;

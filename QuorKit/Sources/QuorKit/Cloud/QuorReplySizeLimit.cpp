@@ -68,6 +68,19 @@ void reserveAnnounced(QuorReplySizeLimit::Body& body, const QNetworkReply* reply
 
 void reserveAnnounced(QuorReplySizeLimit::Head& /*head*/, const QNetworkReply* /*reply*/, qint64 /*limit*/) {}
 
+// Room in `bytes` for a step decoded in place, as QuorReplySizeLimit::append() makes it: past a
+// step's worth the body takes all the room it may need at once, so no later turn copies everything
+// before it into fresh storage twice its size.
+void makeRoomForStep(QByteArray& bytes, qint64 step, qint64 capacity)
+{
+    const qint64 needed = bytes.size() + step;
+    if (bytes.isEmpty() || needed <= bytes.capacity()) {
+        return;
+    }
+    const qint64 doubled = std::max(needed, 2 * static_cast<qint64>(bytes.capacity()));
+    bytes.reserve(bytes.size() >= QuorReplySizeLimit::decodeStepBytes ? capacity : std::min(capacity, doubled));
+}
+
 // Reads a bounded reply's body into a Body or Head as it arrives, one step at a time: on every sign
 // of progress of the reply, and again from the event loop while what has arrived is not all
 // decoded yet, so no turn of the event loop decodes more than a step. Settles once the body is
@@ -116,10 +129,13 @@ private:
         if (m_done || !m_reply) {
             return;
         }
-        // One byte over the limit tells a body that is too large from one that just fits.
-        const qint64 room = m_limit + 1 - m_result->bytes.size();
-        QuorReplySizeLimit::append(m_result->bytes, m_reader.read(std::min(QuorReplySizeLimit::decodeStepBytes, room)),
-                                   m_limit + 1);
+        // One byte over the limit tells a body that is too large from one that just fits. Decoded
+        // straight into the result, with no buffer of its own to fill and copy: every fresh page a
+        // step touches costs the kernel time on this thread, and on a busy machine a step's own
+        // buffers held the event loop up for tens of milliseconds.
+        const qint64 step = std::min(QuorReplySizeLimit::decodeStepBytes, m_limit + 1 - m_result->bytes.size());
+        makeRoomForStep(m_result->bytes, step, m_limit + 1);
+        m_reader.readInto(m_result->bytes, step);
         if (m_result->bytes.size() > m_limit) {
             markOver(*m_result, m_limit);
             end();

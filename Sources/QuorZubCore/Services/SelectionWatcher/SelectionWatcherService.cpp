@@ -416,6 +416,12 @@ QCoro::Task<std::optional<QString>> SelectionWatcherService::captureViaClipboard
         co_return std::nullopt;
     }
     m_isCapturingFallback = true;
+    // The process the copy keys go to, whose work the wait for its copy follows.
+    QFuture<std::optional<qint64>> copierAsked =
+        QtConcurrent::run(&m_windowQueries, [windows = copyKeys->windows, own = copyKeys->intoThisApplication] {
+            const PasteTarget target = PasteFacts::targetOf(windows, own);
+            return target.process ? std::optional<qint64>(target.process->pid) : std::nullopt;
+        });
     endFollow();
     // What a replacement still owes goes back before the user's clipboard is read: the snapshot
     // would otherwise take our own offer for the user's. So is an earlier copy that landed late.
@@ -447,6 +453,10 @@ QCoro::Task<std::optional<QString>> SelectionWatcherService::captureViaClipboard
     // From the keys on, a change is this copy's until it has finished; an earlier copy's guard holds
     // still meanwhile and watches again afterwards. The snapshot may have taken its owner seconds:
     // the window is looked at again with the keys.
+    const std::optional<qint64> copier = co_await copierAsked;
+    if (!self) {
+        co_return std::nullopt;
+    }
     holdLateCopyGuard();
     const quint64 ownersBefore = pasteboard.ownerChanges();
     const Result posted = co_await deliverKeys(*copyKeys, token);
@@ -461,7 +471,7 @@ QCoro::Task<std::optional<QString>> SelectionWatcherService::captureViaClipboard
         co_return std::nullopt;
     }
     // Taken as it lands: a program that copies a moment later must not come first.
-    const bool changed = co_await awaitClipboardChange(changeCount, copyWait);
+    const bool changed = co_await awaitClipboardChange(changeCount, copyWait, copier, token);
     if (!self) {
         co_return std::nullopt;
     }

@@ -288,7 +288,12 @@ private:
     // keys went to (see PasteFacts::clipboardOwner); where that cannot be told, it is.
     QCoro::Task<bool> changeIsTheCopy(CopyTarget target);
     // Waits within `limit` for the clipboard to change from change count `baseline`; true when it did.
-    QCoro::Task<bool> awaitClipboardChange(qint64 baseline, std::chrono::milliseconds limit);
+    // While process `copier` is at work the wait goes on, within lateCopyLimit in all, until the user
+    // moves on (`token`): a busy machine may hold the program the keys went to back longer than
+    // `limit`, and its copy is the selection all the same. A copier that did nothing through a whole
+    // `limit` is given up on.
+    QCoro::Task<bool> awaitClipboardChange(qint64 baseline, std::chrono::milliseconds limit,
+                                           std::optional<qint64> copier, QuorCancellationToken token);
     // What a copy made where the keys went holds, and whether the user's clipboard goes back over it.
     struct LandedCopy {
         std::optional<QString> text;

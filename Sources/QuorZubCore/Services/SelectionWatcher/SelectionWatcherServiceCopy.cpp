@@ -2,6 +2,7 @@
 
 #include "QuorKit/Utilities/QuorAppLogger.h"
 #include "QuorPlatform/Pasteboard/QuorClipboard.h"
+#include "QuorPlatform/Process/QuorProcessActivity.h"
 #include "QuorPlatform/Selection/QuorSelectionTooLargeError.h"
 #include "QuorZubCore/Services/SelectionWatcher/PasteFacts.h"
 
@@ -16,6 +17,7 @@
 #include <algorithm>
 
 using quor::platform::Clipboard;
+using quor::platform::ProcessActivity;
 using quor::platform::SelectionTooLargeError;
 
 // The copy a selection's copy keys made: which claim of the clipboard it is, taken as it lands.
@@ -28,19 +30,31 @@ void log(const QString& line)
 
 } // namespace
 
-QCoro::Task<bool> SelectionWatcherService::awaitClipboardChange(qint64 baseline, std::chrono::milliseconds limit)
+QCoro::Task<bool> SelectionWatcherService::awaitClipboardChange(qint64 baseline, std::chrono::milliseconds limit,
+                                                                std::optional<qint64> copier,
+                                                                QuorCancellationToken token)
 {
     QPointer<SelectionWatcherService> self(this);
     Clipboard& pasteboard = Clipboard::shared();
-    const QDeadlineTimer until(limit, Qt::PreciseTimer);
+    const QDeadlineTimer whole(lateCopyLimit, Qt::PreciseTimer);
+    QDeadlineTimer until(limit, Qt::PreciseTimer);
+    std::optional<ProcessActivity> seen = copier ? ProcessActivity::read(*copier) : std::nullopt;
     quor::detail::SignalRelay wake;
     connect(&pasteboard, &Clipboard::changed, &wake, &quor::detail::SignalRelay::fire);
     QTimer bound;
     bound.setSingleShot(true);
     bound.setTimerType(Qt::PreciseTimer);
     connect(&bound, &QTimer::timeout, &wake, &quor::detail::SignalRelay::fire);
-    bound.start(limit);
-    while (self && pasteboard.changeCount() == baseline && !until.hasExpired()) {
+    while (self && pasteboard.changeCount() == baseline) {
+        if (until.hasExpired()) {
+            const std::optional<ProcessActivity> now = seen ? ProcessActivity::read(*copier) : std::nullopt;
+            if (!now || !now->showsWorkSince(*seen) || whole.hasExpired() || token.isCancelled()) {
+                break;
+            }
+            seen = now;
+            until = QDeadlineTimer(std::min<qint64>(limit.count(), whole.remainingTime()), Qt::PreciseTimer);
+        }
+        bound.start(std::chrono::milliseconds(std::max<qint64>(until.remainingTime(), 0)));
         co_await qCoro(&wake, &quor::detail::SignalRelay::fired);
     }
     co_return self && pasteboard.changeCount() != baseline;
