@@ -38,7 +38,18 @@ QCoro::Task<bool> SelectionWatcherService::awaitClipboardChange(qint64 baseline,
     Clipboard& pasteboard = Clipboard::shared();
     const QDeadlineTimer whole(lateCopyLimit, Qt::PreciseTimer);
     QDeadlineTimer until(limit, Qt::PreciseTimer);
-    std::optional<ProcessActivity> seen = copier ? ProcessActivity::read(*copier) : std::nullopt;
+    // /proc is read on the worker, never on this thread.
+    const auto activity = [this, copier]() -> QFuture<std::optional<ProcessActivity>> {
+        if (!copier) {
+            return QtFuture::makeReadyFuture(std::optional<ProcessActivity>());
+        }
+        return QtConcurrent::run(&m_windowQueries, [pid = *copier] { return ProcessActivity::read(pid); });
+    };
+    QFuture<std::optional<ProcessActivity>> reading = activity();
+    std::optional<ProcessActivity> seen = co_await reading;
+    if (!self) {
+        co_return false;
+    }
     quor::detail::SignalRelay wake;
     connect(&pasteboard, &Clipboard::changed, &wake, &quor::detail::SignalRelay::fire);
     QTimer bound;
@@ -47,7 +58,14 @@ QCoro::Task<bool> SelectionWatcherService::awaitClipboardChange(qint64 baseline,
     connect(&bound, &QTimer::timeout, &wake, &quor::detail::SignalRelay::fire);
     while (self && pasteboard.changeCount() == baseline) {
         if (until.hasExpired()) {
-            const std::optional<ProcessActivity> now = seen ? ProcessActivity::read(*copier) : std::nullopt;
+            if (!seen) {
+                break;
+            }
+            QFuture<std::optional<ProcessActivity>> looking = activity();
+            const std::optional<ProcessActivity> now = co_await looking;
+            if (!self || pasteboard.changeCount() != baseline) {
+                break;
+            }
             if (!now || !now->showsWorkSince(*seen) || whole.hasExpired() || token.isCancelled()) {
                 break;
             }
