@@ -19,8 +19,9 @@
 //   copy-delay <ms|hold> (hold: Ctrl+C copies only at copy-now, and is announced by a "copy-held"
 //     event) | copy-now [at-once] | paste-delay <ms> |
 //   learn-time (learns the server's time now, so that a claim made soon after wins over earlier ones) |
-//   copy-text-in <ms> <base64> (claims the clipboard with that text that long from now, without
-//     learning the time again, as a program copying at once) |
+//   copy-text-in <ms> <base64> [fresh] (claims the clipboard with that text that long from now,
+//     without learning the time again, as a program copying at once; with fresh, stamped with the
+//     server's time then, as a program copying on a key press then) |
 //   ignore-paste <1|0> (Ctrl+V pastes and fetches nothing) |
 //   on-unselect <keep|release> (what End, which moves the caret to the end, does with PRIMARY once
 //     the selection is empty: keep it as it was, as Qt's text widgets do, or release it, as GTK's
@@ -683,11 +684,19 @@ void handleCommand(EditorLine& editor, const QByteArray& line)
         return;
     } else if (command == "copy-text-in") {
         const QString text = QString::fromUtf8(QByteArray::fromBase64(parts.value(2)));
-        QTimer::singleShot(std::max(0, argument.toInt()), &editor, [text] {
-            auto* data = new QMimeData();
-            data->setText(text);
-            QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
-            emitLine(QJsonObject{{QStringLiteral("event"), QStringLiteral("copied")}});
+        const bool fresh = parts.value(3) == "fresh";
+        QTimer::singleShot(std::max(0, argument.toInt()), &editor, [&editor, text, fresh] {
+            const auto claim = [text] {
+                auto* data = new QMimeData();
+                data->setText(text);
+                QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+                emitLine(QJsonObject{{QStringLiteral("event"), QStringLiteral("copied")}});
+            };
+            if (fresh) {
+                ServerTimeLessons::learn(editor, claim);
+            } else {
+                claim();
+            }
         });
     } else if (command == "paste-delay") {
         editor.pasteDelay = argument.toInt();

@@ -698,7 +698,10 @@ private slots:
         m_driver.drag(m_plain->boundary(6), m_plain->boundary(11));
         QVERIFY(m_plain->waitForEvent(QStringLiteral("copy-held"), quorPatience).has_value());
         if (!keeper) {
-            other.command("copy-text-in " + QByteArray::number(afterMs) + ' ' + base64(QStringLiteral("COPIED ELSEWHERE")));
+            // Stamped with the time it copies at, as a copy the user asks for there would be: however
+            // late a busy machine lets it come, it is later than the target's.
+            other.command("copy-text-in " + QByteArray::number(afterMs) + ' ' + base64(QStringLiteral("COPIED ELSEWHERE"))
+                          + " fresh");
         }
         m_plain->command("copy-now at-once");
         QUOR_TRY_COMPARE(m_deliveries.size(), 1);
