@@ -144,6 +144,9 @@ private slots:
                                                                   << QByteArray("in the wait");
         QTest::newRow("Quit after a plain Copy, beside xfce4-clipman") << Kind::XfceClipman << QByteArray("Quit")
                                                                        << QByteArray("after a Copy");
+        // A manager that polls, and has not read a claim of ours before this one.
+        QTest::newRow("Quit after a plain Copy, beside parcellite") << Kind::Parcellite << QByteArray("Quit")
+                                                                    << QByteArray("after a Copy");
         QTest::newRow("SIGTERM in the wait of a target that never fetches, beside parcellite")
             << Kind::Parcellite << QByteArray("SIGTERM") << QByteArray("never fetched");
         QTest::newRow("Quit before the keys, beside xfce4-clipman") << Kind::XfceClipman << QByteArray("Quit")

@@ -180,6 +180,7 @@ HandOver handOverFacts(unsigned long ownClient)
         [connection](Window window, Atom property) { return connection->property32(window, property); });
     facts.held = offered.has_value();
     facts.offered = offered.value_or(QList<unsigned long>{});
+    facts.keepers = clipboardManagerClients();
     return facts;
 }
 

@@ -39,13 +39,15 @@ QSet<unsigned long> clipboardManagerClients();
 
 // What a clipboard this process owns is handed over with as it quits: the formats it offers, as its
 // owner lists them (its answer to TARGETS, asked like any reader; this process must serve it
-// meanwhile), and the client that owns CLIPBOARD_MANAGER (a manager that saves whole clipboards),
-// if any. `held` is false when this process's client does not own the clipboard, or the list did
-// not come within a short bound.
+// meanwhile), the client that owns CLIPBOARD_MANAGER (a manager that saves whole clipboards), if
+// any, and the clients of clipboard managers running (clipboardManagerClients()). `held` is false
+// when this process's client does not own the clipboard, or the list did not come within a short
+// bound.
 struct HandOver {
     bool held = false;
     QList<unsigned long> offered;
     std::optional<unsigned long> manager;
+    QSet<unsigned long> keepers;
 };
 HandOver handOverFacts(unsigned long ownClient);
 // Asks the owner of CLIPBOARD_MANAGER to save every format of the clipboard (SAVE_TARGETS), as its

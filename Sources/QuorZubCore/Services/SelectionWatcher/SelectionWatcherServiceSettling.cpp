@@ -123,16 +123,24 @@ QCoro::Task<> SelectionWatcherService::handOverForQuit(std::chrono::milliseconds
                                   std::chrono::milliseconds(std::max<qint64>(until.remainingTime(), 0)));
         answered.setFuture(saved);
     }
-    const auto pending = [this, &readers, &offered, &facts, &saved, claim] {
+    const auto hasReadWhole = [this, &offered, &facts, &saved, claim](unsigned long reader) {
+        const bool isManager = reader == facts.manager;
+        return (isManager && saved.isFinished() && saved.result())
+               || m_readLog.hasReadWhole(reader, claim, offered, isManager);
+    };
+    const auto pending = [&readers, &facts, &hasReadWhole] {
         QSet<unsigned long> left;
         for (const unsigned long reader : std::as_const(readers)) {
-            const bool isManager = reader == facts.manager;
-            if (isManager && saved.isFinished() && saved.result()) {
-                continue;
-            }
-            if (!m_readLog.hasReadWhole(reader, claim, offered, isManager)) {
+            if (!hasReadWhole(reader)) {
                 left.insert(reader);
             }
+        }
+        // The managers running are waited for even when none has read a claim of ours yet (a plain
+        // Copy, quit at once): one that polls would find the clipboard gone and put back an older
+        // copy of its own. One client of theirs reading it is enough: some never read (a manager's
+        // server beside its clipboard monitor).
+        if (!facts.keepers.isEmpty() && std::none_of(facts.keepers.cbegin(), facts.keepers.cend(), hasReadWhole)) {
+            left.unite(facts.keepers);
         }
         return left;
     };
