@@ -178,16 +178,22 @@ public:
         }
         m_request = {request->requestor, request->target, ++m_requests};
         const QClipboard* clipboard = systemClipboard();
-        if (request->target != m_targetsAtom && request->target != m_timestampAtom && clipboard != nullptr
-            && clipboard->ownsClipboard()) {
-            Clipboard* owner = &m_owner;
-            const quint64 claim = m_owner.m_ownClaimSerial;
-            const Request served = m_request;
-            QMetaObject::invokeMethod(
-                owner,
-                [owner, claim, served] { emit owner->ownContentRead(claim, served.requestor, served.target, served.serial); },
-                Qt::QueuedConnection);
+        if (clipboard == nullptr || !clipboard->ownsClipboard()) {
+            return false;
         }
+        Clipboard* owner = &m_owner;
+        const quint64 claim = m_owner.m_ownClaimSerial;
+        const Request served = m_request;
+        const bool content = request->target != m_targetsAtom && request->target != m_timestampAtom;
+        QMetaObject::invokeMethod(
+            owner,
+            [owner, claim, served, content] {
+                emit owner->ownClaimRequested(claim, served.requestor, served.target, served.serial);
+                if (content) {
+                    emit owner->ownContentRead(claim, served.requestor, served.target, served.serial);
+                }
+            },
+            Qt::QueuedConnection);
         return false;
     }
 

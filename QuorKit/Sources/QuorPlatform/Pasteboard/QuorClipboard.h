@@ -133,6 +133,9 @@ signals:
     // `claim` is ownClaimSerial() at the time; `requestor`, `target` and `request` are those of
     // requestBeingServed() then.
     void ownContentRead(quint64 claim, unsigned long requestor, unsigned long target, quint64 request);
+    // Queued after another client asked anything of our content, its list of formats included; the
+    // same arguments.
+    void ownClaimRequested(quint64 claim, unsigned long requestor, unsigned long target, quint64 request);
     // Queued after tracked content (ServedMimeData number `content`) was read; also when the content
     // is gone by then. `requestor`, `target` and `request` are those of requestBeingServed(), all 0
     // for a read by this process itself; `afterArm` tells whether the content had been armed;

@@ -1,14 +1,20 @@
 #include "QuorZubCore/Services/SelectionWatcher/ClaimReadLog.h"
 
+#include <algorithm>
+
 void ClaimReadLog::note(quint64 claim, unsigned long client, unsigned long target)
 {
-    if (client == 0 || m_protocolTargets.contains(target)) {
+    if (client == 0) {
         return;
     }
     m_recent.removeOne(client);
     m_recent.append(client);
     if (m_recent.size() > rememberedClients) {
-        const unsigned long forgotten = m_recent.takeFirst();
+        // The clients that only look (a toolkit asks every claim for its list of formats) go first.
+        const auto looker = std::find_if(m_recent.cbegin(), m_recent.cend(),
+                                         [this](unsigned long recent) { return !m_readers.contains(recent); });
+        const unsigned long forgotten = looker != m_recent.cend() ? *looker : m_recent.first();
+        m_recent.removeOne(forgotten);
         m_asked.remove(forgotten);
         m_readers.remove(forgotten);
     }
@@ -34,24 +40,26 @@ QSet<unsigned long> ClaimReadLog::contentOnly(const QSet<unsigned long>& targets
 }
 
 bool ClaimReadLog::hasReadWhole(unsigned long client, quint64 claim, const QSet<unsigned long>& offered,
-                                bool savesEveryFormat) const
+                                Reader reader) const
 {
     const QMap<quint64, QSet<unsigned long>> claims = m_asked.value(client);
     const QSet<unsigned long> asked = claims.value(claim);
-    if (asked.isEmpty()) {
+    if (contentOnly(asked).isEmpty()) {
         return false;
     }
-    const QSet<unsigned long> offeredContent = contentOnly(offered);
-    if (savesEveryFormat && !asked.contains(offeredContent)) {
+    if (reader != Reader::any && !asked.contains(m_listing)) {
         return false;
     }
-    // What it reads of a claim of ours, as its last whole read of an earlier one showed.
+    if (reader == Reader::savesEveryFormat && !asked.contains(contentOnly(offered))) {
+        return false;
+    }
+    // What it reads of a claim of ours, as its last read of an earlier one showed.
     auto earlier = claims.lowerBound(claim);
     if (earlier == claims.begin()) {
         return true;
     }
     --earlier;
     QSet<unsigned long> wanted = earlier.value();
-    wanted.intersect(offeredContent);
+    wanted.intersect(offered);
     return asked.contains(wanted);
 }

@@ -4,19 +4,24 @@
 #include <QMap>
 #include <QSet>
 
-// Which formats each client asked of each claim of ours, and which clients read claims of ours on
-// their own (a clipboard manager, a clipboard sync tool, a viewer that reads every claim). From it,
-// whether such a client has read a claim of ours whole: what it keeps of our clipboard once we are
-// gone is then that claim, not an earlier one. Counts only requests for content, never those of the
-// selection protocol itself (set by `setProtocolTargets`). Lives on the GUI thread.
+// Which formats each client asked of each claim of ours (its list of formats included), and which
+// clients read claims of ours on their own (a clipboard manager, a clipboard sync tool, a viewer
+// that reads every claim). From it, whether such a client has read a claim of ours whole: what it
+// keeps of our clipboard once we are gone is then that claim, not an earlier one. Lives on the GUI
+// thread.
 class ClaimReadLog {
 public:
     // How many clients, and how many claims of each, are remembered.
     static constexpr qsizetype rememberedClients = 16;
     static constexpr qsizetype rememberedClaims = 4;
 
-    // The atoms of the protocol's own targets (TARGETS, MULTIPLE, PIXMAP ...), which read no content.
-    void setProtocolTargets(QSet<unsigned long> targets) { m_protocolTargets = std::move(targets); }
+    // The atoms of the protocol's own targets (TARGETS, MULTIPLE, PIXMAP ...), which read no content,
+    // and of TARGETS, the list of formats.
+    void setProtocolTargets(QSet<unsigned long> targets, unsigned long listing)
+    {
+        m_protocolTargets = std::move(targets);
+        m_listing = listing;
+    }
 
     // `client` asked claim `claim` for format `target`.
     void note(quint64 claim, unsigned long client, unsigned long target);
@@ -25,11 +30,19 @@ public:
     void markReader(unsigned long client);
     QSet<unsigned long> readers() const { return m_readers; }
 
-    // Whether `client` has read claim `claim` whole: it asked for content of it, and for every format
-    // of content it asked of the last earlier claim of ours it read that `claim` offers too
-    // (`offered`, atoms); one that saves whole clipboards (`savesEveryFormat`: it owns
-    // CLIPBOARD_MANAGER) for every format of content `claim` offers.
-    bool hasReadWhole(unsigned long client, quint64 claim, const QSet<unsigned long>& offered, bool savesEveryFormat) const;
+    // How a reader reads a whole claim, beyond what its reads of our earlier claims show.
+    enum class Reader {
+        // Any client reading claims on its own.
+        any,
+        // A clipboard manager's: it takes the list of formats too, to keep the claim.
+        manager,
+        // The one that saves whole clipboards (it owns CLIPBOARD_MANAGER): it takes every format.
+        savesEveryFormat,
+    };
+    // Whether `client` has read claim `claim` whole: it asked for content of it, for the list of
+    // formats as `reader` requires, and for everything it asked of the last earlier claim of ours it
+    // read that `claim` offers too (`offered`, atoms, as the owner lists them).
+    bool hasReadWhole(unsigned long client, quint64 claim, const QSet<unsigned long>& offered, Reader reader) const;
 
 private:
     QSet<unsigned long> contentOnly(const QSet<unsigned long>& targets) const;
@@ -39,4 +52,5 @@ private:
     QList<unsigned long> m_recent;
     QSet<unsigned long> m_readers;
     QSet<unsigned long> m_protocolTargets;
+    unsigned long m_listing = 0;
 };

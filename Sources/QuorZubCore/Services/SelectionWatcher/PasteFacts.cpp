@@ -102,22 +102,33 @@ std::optional<unsigned long> clipboardOwnerClient()
     return window == None ? std::nullopt : std::optional<unsigned long>(connection->resourceBase(window));
 }
 
-QSet<unsigned long> clipboardManagerClients()
+QHash<unsigned long, QString> clipboardManagerProgramClients()
 {
-    QSet<unsigned long> managers;
+    QHash<unsigned long, QString> managers;
     X11Connection* connection = X11Connection::forCurrentThread();
     if (connection == nullptr) {
         return managers;
     }
-    const Window owner = XGetSelectionOwner(connection->display(), connection->atom("CLIPBOARD_MANAGER"));
-    if (owner != None) {
-        managers.insert(connection->resourceBase(owner));
-    }
     const QHash<unsigned long, qint64> processes = connection->clientProcesses();
     for (auto client = processes.cbegin(); client != processes.cend(); ++client) {
         const QString program = QFileInfo(QStringLiteral("/proc/%1/exe").arg(client.value())).symLinkTarget();
-        if (!program.isEmpty() && PasteReadJudge::isClipboardManager(QFileInfo(program).fileName())) {
-            managers.insert(client.key());
+        const QString name = QFileInfo(program).fileName();
+        if (!program.isEmpty() && PasteReadJudge::isClipboardManager(name)) {
+            managers.insert(client.key(), name);
+        }
+    }
+    return managers;
+}
+
+QSet<unsigned long> clipboardManagerClients()
+{
+    const QHash<unsigned long, QString> programs = clipboardManagerProgramClients();
+    QSet<unsigned long> managers(programs.keyBegin(), programs.keyEnd());
+    X11Connection* connection = X11Connection::forCurrentThread();
+    if (connection != nullptr) {
+        const Window owner = XGetSelectionOwner(connection->display(), connection->atom("CLIPBOARD_MANAGER"));
+        if (owner != None) {
+            managers.insert(connection->resourceBase(owner));
         }
     }
     return managers;
@@ -180,7 +191,7 @@ HandOver handOverFacts(unsigned long ownClient)
         [connection](Window window, Atom property) { return connection->property32(window, property); });
     facts.held = offered.has_value();
     facts.offered = offered.value_or(QList<unsigned long>{});
-    facts.keepers = clipboardManagerClients();
+    facts.keepers = clipboardManagerProgramClients();
     return facts;
 }
 

@@ -5,6 +5,7 @@
 #include "QuorZubCore/Services/SelectionWatcher/PasteReadJudge.h"
 
 #include <chrono>
+#include <QHash>
 #include <QSet>
 
 #include <optional>
@@ -36,18 +37,21 @@ std::optional<unsigned long> clipboardOwnerClient();
 // The clients of clipboard managers running now: the owner of CLIPBOARD_MANAGER and every client of
 // a known clipboard manager program (see PasteReadJudge::isClipboardManager).
 QSet<unsigned long> clipboardManagerClients();
+// The clients of the known clipboard manager programs running now, with their programs' names.
+QHash<unsigned long, QString> clipboardManagerProgramClients();
 
 // What a clipboard this process owns is handed over with as it quits: the formats it offers, as its
 // owner lists them (its answer to TARGETS, asked like any reader; this process must serve it
 // meanwhile), the client that owns CLIPBOARD_MANAGER (a manager that saves whole clipboards), if
-// any, and the clients of clipboard managers running (clipboardManagerClients()). `held` is false
+// any, and the clients of clipboard manager programs running. `held` is false
 // when this process's client does not own the clipboard, or the list did not come within a short
 // bound.
 struct HandOver {
     bool held = false;
     QList<unsigned long> offered;
     std::optional<unsigned long> manager;
-    QSet<unsigned long> keepers;
+    // The clients of the known clipboard manager programs running, with their programs' names.
+    QHash<unsigned long, QString> keepers;
 };
 HandOver handOverFacts(unsigned long ownClient);
 // Asks the owner of CLIPBOARD_MANAGER to save every format of the clipboard (SAVE_TARGETS), as its

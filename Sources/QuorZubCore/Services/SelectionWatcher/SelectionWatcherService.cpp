@@ -93,7 +93,7 @@ SelectionWatcherService::SelectionWatcherService(QObject* parent)
                                  "INSERT_PROPERTY", "PIXMAP", "BITMAP", "DRAWABLE", "COLORMAP"}) {
             protocol.insert(connection->atom(name));
         }
-        m_readLog.setProtocolTargets(std::move(protocol));
+        m_readLog.setProtocolTargets(std::move(protocol), connection->atom("TARGETS"));
     }
     m_windowQueries.setExpiryTimeout(-1);
     // Ownership is followed from the start, so even the first capture knows whether PRIMARY is
@@ -101,6 +101,12 @@ SelectionWatcherService::SelectionWatcherService(QObject* parent)
     m_primary->start();
     // Direct, so that a late copy's landing is told apart from a later copy's change as it comes.
     connect(&Clipboard::shared(), &Clipboard::changed, this, &SelectionWatcherService::noteClipboardChange);
+    connect(&Clipboard::shared(), &Clipboard::ownClaimRequested, this,
+            [this](quint64 claim, unsigned long requestor, unsigned long target) {
+                if (const quor::platform::X11Connection* connection = quor::platform::X11Connection::forCurrentThread()) {
+                    m_readLog.note(claim, connection->resourceBase(requestor), target);
+                }
+            });
     connect(&Clipboard::shared(), &Clipboard::ownContentRead, this, &SelectionWatcherService::noteOwnContentRead);
     m_owed = std::make_unique<OwedClipboard>(m_windowQueries, [this](unsigned long client, const QSet<quint64>& claims) {
         return isKnownKeeper(client, claims);
@@ -553,6 +559,8 @@ QCoro::Task<bool> SelectionWatcherService::awaitClipboardWorkWhile(std::function
         deadline.setSingleShot(true);
         QObject::connect(&deadline, &QTimer::timeout, &relay, &quor::detail::SignalRelay::fire);
         QObject::connect(self.data(), &SelectionWatcherService::clipboardWorkFinished, &relay,
+                         &quor::detail::SignalRelay::fire);
+        QObject::connect(&self->m_replaceCallEnded, &quor::detail::SignalRelay::fired, &relay,
                          &quor::detail::SignalRelay::fire);
         deadline.start(left);
         co_await qCoro(&relay, &quor::detail::SignalRelay::fired);

@@ -331,7 +331,7 @@ private:
     void noteClipboardChange();
     // Another client read content this process offers: unless it is the application with the
     // keyboard (a paste the user made), it reads claims on its own.
-    void noteOwnContentRead(quint64 claim, unsigned long requestor, unsigned long target);
+    void noteOwnContentRead(quint64 claim, unsigned long requestor);
     // The clients known to have read what this process offered last on their own: they read every
     // claim.
     QSet<unsigned long> latestOfferReadersUnasked() const;
@@ -422,6 +422,8 @@ private:
     // One per replacement under way, called off by a later click or a new selection; they matter
     // until the paste keys are out.
     QList<std::shared_ptr<ReplaceCall>> m_replaceCalls;
+    // Fires as each of them ends.
+    quor::detail::SignalRelay m_replaceCallEnded;
     // By claim of ours (Clipboard::ownClaimSerial), the clients that read it: whether they did so on
     // their own, once that is known.
     QHash<quint64, QHash<unsigned long, std::optional<bool>>> m_offerReaders;

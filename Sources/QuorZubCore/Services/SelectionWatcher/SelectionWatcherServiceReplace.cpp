@@ -83,6 +83,7 @@ QCoro::Task<> SelectionWatcherService::runReplacement(QPointer<SelectionWatcherS
     decide(*call, outcome);
     if (self) {
         self->m_replaceCalls.removeOne(call);
+        self->m_replaceCallEnded.fire();
     }
     QuorAppLogger::shared(QStringLiteral("QuorZub"))
         ->info(PasteReadJudge::describe(*call->outcome, report.reads, report.target), QStringLiteral("watcher"));
@@ -434,13 +435,12 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::awaitTargetFetch(R
 
 // Who reads what this process offers on its own -------------------------------------------------
 
-void SelectionWatcherService::noteOwnContentRead(quint64 claim, unsigned long requestor, unsigned long target)
+void SelectionWatcherService::noteOwnContentRead(quint64 claim, unsigned long requestor)
 {
     const X11Connection* connection = X11Connection::forCurrentThread();
     if (connection == nullptr || requestor == 0) {
         return;
     }
-    m_readLog.note(claim, connection->resourceBase(requestor), target);
     // Only the latest claims matter: the one a replacement is measured against, and its own.
     for (auto it = m_offerReaders.begin(); it != m_offerReaders.end();) {
         it = it.key() + 1 < claim ? m_offerReaders.erase(it) : std::next(it);

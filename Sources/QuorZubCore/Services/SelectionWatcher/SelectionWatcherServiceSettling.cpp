@@ -69,8 +69,11 @@ QCoro::Task<> SelectionWatcherService::settleForQuit(QPointer<SelectionWatcherSe
         read.cancel();
     }
     // A replacement whose keys are out waits for the target's fetch to its end: the user's clipboard
-    // put back sooner would be what the target pastes.
-    const std::function<bool()> working = [raw = self.data()] { return raw->m_isReplacing || raw->m_isCapturingFallback; };
+    // put back sooner would be what the target pastes. One called off before its keys ends at once,
+    // and says so.
+    const std::function<bool()> working = [raw = self.data()] {
+        return raw->m_isReplacing || raw->m_isCapturingFallback || !raw->m_replaceCalls.isEmpty();
+    };
     co_await self->awaitClipboardWorkWhile(working, pasteFetchLimit + Clipboard::workerGrace);
     if (self && !self->m_owed->fetchExpectedUntil().hasExpired()) {
         const auto left = std::chrono::milliseconds(
@@ -124,28 +127,39 @@ QCoro::Task<> SelectionWatcherService::handOverForQuit(std::chrono::milliseconds
         answered.setFuture(saved);
     }
     const auto hasReadWhole = [this, &offered, &facts, &saved, claim](unsigned long reader) {
-        const bool isManager = reader == facts.manager;
-        return (isManager && saved.isFinished() && saved.result())
-               || m_readLog.hasReadWhole(reader, claim, offered, isManager);
+        if (reader == facts.manager) {
+            return (saved.isFinished() && saved.result())
+                   || m_readLog.hasReadWhole(reader, claim, offered, ClaimReadLog::Reader::savesEveryFormat);
+        }
+        return m_readLog.hasReadWhole(reader, claim, offered,
+                                      facts.keepers.contains(reader) ? ClaimReadLog::Reader::manager
+                                                                     : ClaimReadLog::Reader::any);
     };
-    const auto pending = [&readers, &facts, &hasReadWhole] {
+    // The managers running are waited for even where none has read a claim of ours yet (a plain Copy,
+    // quit at once): one that polls would find the clipboard gone and put back an older copy of its
+    // own. For each, one client of its program reading it is enough: some never read (a manager's
+    // server beside its clipboard monitor, in another process of the program).
+    QHash<QString, QSet<unsigned long>> managerPrograms;
+    for (auto client = facts.keepers.cbegin(); client != facts.keepers.cend(); ++client) {
+        managerPrograms[client.value()].insert(client.key());
+    }
+    const auto pending = [&readers, &facts, &managerPrograms, &hasReadWhole] {
         QSet<unsigned long> left;
         for (const unsigned long reader : std::as_const(readers)) {
-            if (!hasReadWhole(reader)) {
+            if (!facts.keepers.contains(reader) && !hasReadWhole(reader)) {
                 left.insert(reader);
             }
         }
-        // The managers running are waited for even when none has read a claim of ours yet (a plain
-        // Copy, quit at once): one that polls would find the clipboard gone and put back an older
-        // copy of its own. One client of theirs reading it is enough: some never read (a manager's
-        // server beside its clipboard monitor).
-        if (!facts.keepers.isEmpty() && std::none_of(facts.keepers.cbegin(), facts.keepers.cend(), hasReadWhole)) {
-            left.unite(facts.keepers);
+        for (const QSet<unsigned long>& clients : std::as_const(managerPrograms)) {
+            if (std::none_of(clients.cbegin(), clients.cend(), hasReadWhole)) {
+                left.unite(clients);
+            }
         }
         return left;
     };
     // After the log has taken the read in: it heard of it first.
-    const QMetaObject::Connection reading = connect(&clipboard, &Clipboard::ownContentRead, &wake, &quor::detail::SignalRelay::fire);
+    const QMetaObject::Connection reading =
+        connect(&clipboard, &Clipboard::ownClaimRequested, &wake, &quor::detail::SignalRelay::fire);
     const QMetaObject::Connection changing = connect(&clipboard, &Clipboard::changed, &wake, &quor::detail::SignalRelay::fire);
     QTimer bound;
     bound.setSingleShot(true);
