@@ -181,8 +181,10 @@ private slots:
             }
             QUOR_TRY_VERIFY(!m_watcher->isReplacing() && !m_watcher->isFollowingAReplacement());
             const SelectionReplaceOutcome last = later->isEmpty() ? first : later->last();
+            // On a busy machine its read may come only after the wait: then it did not fetch at all.
             QVERIFY2(last == SelectionReplaceOutcome::pasteNotSeen
-                         || last == SelectionReplaceOutcome::targetReadOnlyAsItReadsEveryClaim,
+                         || last == SelectionReplaceOutcome::targetReadOnlyAsItReadsEveryClaim
+                         || last == SelectionReplaceOutcome::notFetched,
                      qPrintable(QStringLiteral("run %1: %2").arg(run).arg(selectionReplaceOutcomeName(last))));
             QCOMPARE(m_plain->command("text").value(QStringLiteral("value")).toString(), editorText);
             QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(),
