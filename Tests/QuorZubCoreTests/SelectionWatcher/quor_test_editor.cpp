@@ -12,12 +12,14 @@
 //     first fetched, as a clipboard manager might; with keep, with the text first fetched as it
 //     was, as a manager keeping every copy alive or a clipboard sync tool does; with split <ms>,<gap>
 //     it reads the text in two requests, UTF8_STRING and then text/plain <gap> ms later, each logged
-//     as "fetched-part", as a client that reads every format it knows of each claim) |
+//     as "fetched-part", as a client that reads every format it knows of each claim; with
+//     keep-late <read>,<claim> it reads at the first time and claims what it read at the second,
+//     heeding no other claim meanwhile, as a keeper whose copy is slow to come) |
 //   publish-big <primary|clipboard> <lines> (bigText() below, without showing it) |
 //   set-clipboard-picture <width> <height> <photo|screen> (copies a picture as the toolkit's Copy
 //     Image does, every encoding made on request; answers with its digest) |
 //   copy-delay <ms|hold> (hold: Ctrl+C copies only at copy-now, and is announced by a "copy-held"
-//     event) | copy-now [at-once] | paste-delay <ms> |
+//     event; every reader given a copy's text is announced by a "copy-served" event) | copy-now [at-once] | paste-delay <ms> |
 //   learn-time (learns the server's time now, so that a claim made soon after wins over earlier ones) |
 //   copy-text-in <ms> <base64> [fresh] (claims the clipboard with that text that long from now,
 //     without learning the time again, as a program copying at once; with fresh, stamped with the
@@ -117,6 +119,19 @@ QString bigText(int lines)
     return QStringLiteral("Çok büyük seçim · big selection 0123456789;").repeated(lines);
 }
 
+// A copy's content that says when its text is handed to a reader ("copy-served"): a test can
+// then act after the reader has the selection's copy, whatever the machine's load.
+class AnnouncedMimeData : public QMimeData {
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override
+    {
+        if (mimeType.startsWith(QStringLiteral("text/plain"))) {
+            emitLine(QJsonObject{{QStringLiteral("event"), QStringLiteral("copy-served")}});
+        }
+        return QMimeData::retrieveData(mimeType, type);
+    }
+};
+
 // Clipboard content whose owner takes its time over every request.
 class SlowMimeData : public QMimeData {
 public:
@@ -208,6 +223,7 @@ public:
     QByteArray onClaim = "off";
     // Raised by each change of the above: a reaction still pending from before is dropped.
     quint64 onClaimGeneration = 0;
+    bool keepingLate = false;
     QList<int> onClaimDelays;
     QJsonArray keys;
     std::unique_ptr<PseudoTerminal> pty;
@@ -361,7 +377,9 @@ private:
     void copy()
     {
         if (!selectedText().isEmpty()) {
-            QGuiApplication::clipboard()->setText(selectedText(), QClipboard::Clipboard);
+            auto* data = new AnnouncedMimeData();
+            data->setText(selectedText());
+            QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
         }
     }
 
@@ -526,10 +544,46 @@ void readInTwoParts(EditorLine& editor, quint64 generation, int gapMs)
     });
 }
 
+// keep-late <read>,<claim>: reads the claim's text that long after it, and claims what it read at
+// the second time, stamped then; claims heard meanwhile are let go, one copy being under way.
+void keepLate(EditorLine& editor)
+{
+    if (editor.keepingLate) {
+        return;
+    }
+    editor.keepingLate = true;
+    const quint64 generation = editor.onClaimGeneration;
+    QTimer::singleShot(editor.onClaimDelays.value(0), &editor, [&editor, generation] {
+        if (editor.onClaimGeneration != generation) {
+            editor.keepingLate = false;
+            return;
+        }
+        const QString text = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+        emitLine({{QStringLiteral("event"), QStringLiteral("fetched-clipboard")}, {QStringLiteral("text"), text}});
+        const int rest = std::max(0, editor.onClaimDelays.value(1) - editor.onClaimDelays.value(0));
+        QTimer::singleShot(rest, &editor, [&editor, generation, text] {
+            if (editor.onClaimGeneration != generation || text.isEmpty()) {
+                editor.keepingLate = false;
+                return;
+            }
+            ServerTimeLessons::learn(editor, [&editor, text] {
+                auto* data = new QMimeData();
+                data->setText(text);
+                QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+                editor.keepingLate = false;
+            });
+        });
+    });
+}
+
 // Fetches what another client just put on the clipboard, and with take-over offers it as its own.
 void reactToClaim(EditorLine& editor)
 {
     if (editor.onClaim == "off" || editor.onClaimDelays.isEmpty() || QGuiApplication::clipboard()->ownsClipboard()) {
+        return;
+    }
+    if (editor.onClaim == "keep-late") {
+        keepLate(editor);
         return;
     }
     if (editor.onClaim == "split") {

@@ -647,24 +647,30 @@ private slots:
     }
 
     // The target copies at once: its copy is the selection, whatever another program does a moment
-    // later. A later copy of another program's stays on the clipboard; a manager that keeps a copy of
-    // every claim (and has kept one of ours before) holds the target's copy, and the user's
-    // clipboard comes back over it.
+    // after it was read. A later copy of another program's stays on the clipboard; a manager that
+    // keeps a copy of every claim (and has kept one of ours before) holds the target's copy, and the
+    // user's clipboard comes back over it.
     void theTargetsFirstCopyIsTheSelection_data()
     {
         QTest::addColumn<bool>("keeper");
+        QTest::addColumn<QByteArray>("keeping");
         QTest::addColumn<int>("afterMs");
         for (const int after : {20, 50, 100}) {
-            QTest::addRow("another program copies %d ms after the target", after) << false << after;
+            QTest::addRow("another program copies %d ms after the target's copy is read", after) << false << QByteArray()
+                                                                                                 << after;
         }
         for (const int after : {0, 30, 60}) {
-            QTest::addRow("a manager keeps every copy %d ms after it", after) << true << after;
+            QTest::addRow("a manager keeps every copy %d ms after it", after) << true << QByteArray("keep") << after;
         }
+        // Its copy of the target's lands after the user's clipboard went back, which it had not read.
+        QTest::newRow("a manager reads the target's copy at once and keeps it 300 ms later")
+            << true << QByteArray("keep-late 0,") << 300;
     }
 
     void theTargetsFirstCopyIsTheSelection()
     {
         QFETCH(bool, keeper);
+        QFETCH(QByteArray, keeping);
         QFETCH(int, afterMs);
         TestEditor other({QStringLiteral("--class"), QStringLiteral("QuorOtherProgram"), QStringLiteral("--no-primary"),
                           QStringLiteral("--text"), QStringLiteral("other"), QStringLiteral("--at"), QStringLiteral("1100,600")},
@@ -686,7 +692,7 @@ private slots:
             QUOR_TRY_COMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(),
                              QStringLiteral("keep me"));
             m_plain->command("set-text " + base64(editorText));
-            other.command("on-claim keep " + QByteArray::number(afterMs));
+            other.command("on-claim " + keeping + (keeping.endsWith(',') ? "" : " ") + QByteArray::number(afterMs));
         } else {
             other.command("learn-time");
         }
@@ -697,13 +703,18 @@ private slots:
         }
         m_driver.drag(m_plain->boundary(6), m_plain->boundary(11));
         QVERIFY(m_plain->waitForEvent(QStringLiteral("copy-held"), quorPatience).has_value());
+        while (m_plain->waitForEvent(QStringLiteral("copy-served"), 0ms)) {
+        }
+        m_plain->command("copy-now at-once");
         if (!keeper) {
+            // Counted from the program's read of the target's copy: a copy landing before that read
+            // leaves nothing of the selection to read, which no program could tell apart.
+            QVERIFY(m_plain->waitForEvent(QStringLiteral("copy-served"), quorPatience).has_value());
             // Stamped with the time it copies at, as a copy the user asks for there would be: however
             // late a busy machine lets it come, it is later than the target's.
             other.command("copy-text-in " + QByteArray::number(afterMs) + ' ' + base64(QStringLiteral("COPIED ELSEWHERE"))
                           + " fresh");
         }
-        m_plain->command("copy-now at-once");
         QUOR_TRY_COMPARE(m_deliveries.size(), 1);
         QCOMPARE(m_deliveries.first().text, QStringLiteral("bravo"));
         QUOR_TRY_VERIFY(!m_watcher->isBusyWithTheClipboard());

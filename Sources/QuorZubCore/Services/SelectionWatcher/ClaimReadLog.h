@@ -29,6 +29,11 @@ public:
     // claim.
     void markReader(unsigned long client);
     QSet<unsigned long> readers() const { return m_readers; }
+    // Whether `client` asked claim `claim` for content (more than its list of formats).
+    bool hasAskedContent(unsigned long client, quint64 claim) const
+    {
+        return !contentOnly(m_asked.value(client).value(claim)).isEmpty();
+    }
 
     // How a reader reads a whole claim, beyond what its reads of our earlier claims show.
     enum class Reader {

@@ -422,6 +422,7 @@ QCoro::Task<std::optional<QString>> SelectionWatcherService::captureViaClipboard
         co_return std::nullopt;
     }
     m_isCapturingFallback = true;
+    ++m_clipboardWorkStarts;
     // The process the copy keys go to, whose work the wait for its copy follows.
     QFuture<std::optional<qint64>> copierAsked =
         QtConcurrent::run(&m_windowQueries, [windows = copyKeys->windows, own = copyKeys->intoThisApplication] {
@@ -572,6 +573,7 @@ SelectionWatcherService::ClipboardWorkLease::ClipboardWorkLease(SelectionWatcher
 {
     service.endFollow();
     service.m_isReplacing = true;
+    ++service.m_clipboardWorkStarts;
 }
 
 SelectionWatcherService::ClipboardWorkLease::~ClipboardWorkLease()

@@ -315,10 +315,17 @@ private:
     // Whether the claims in `owners` after the first are all by that client or by programs known to
     // keep a copy of every claim (asked of the worker: which client and process each is).
     QCoro::Task<bool> onlyKeepersAfterTheFirst(QList<quor::platform::Clipboard::OwnerClaim> owners);
+    // Whether every one of `claims` is by a program known to keep a copy of every claim.
+    QCoro::Task<bool> onlyKeepers(QList<quor::platform::Clipboard::OwnerClaim> claims);
     // Puts the user's clipboard back over the target's copy, or a keeper's copy of it, judged on
     // every claim heard up to the moment of the claim: another program's copy, even one made a
     // moment ago, stays.
     QCoro::Task<> putBackOverTheTargetsCopy(quor::platform::ClipboardContent users, quint64 ownersBefore);
+    // After the put-back (owner changes `heard` then): a keeper that read the target's copy just
+    // before may claim it after ours; such a claim, by a keeper that has not read ours, is put back
+    // over again, until every keeper has read ours, the next clipboard work begins or the bound.
+    static QCoro::Task<> putBackOverKeepersCopies(QPointer<SelectionWatcherService> self,
+                                                  quor::platform::ClipboardContent users, quint64 heard);
     static QCoro::Task<> guardLateCopies(QPointer<SelectionWatcherService> self, std::shared_ptr<LateCopyGuard> guard);
     // A copy gave up waiting for its change: the guard watches for it from now on.
     void guardLateCopy(qint64 baseline, const QList<PasteboardItemSnapshot>& snapshot, const CopyTarget& target);
@@ -419,6 +426,8 @@ private:
     ClickState m_clicks;
     bool m_isCapturingFallback = false;
     bool m_isReplacing = false;
+    // Counts the clipboard work begun (captures and replacements).
+    quint64 m_clipboardWorkStarts = 0;
     // One per replacement under way, called off by a later click or a new selection; they matter
     // until the paste keys are out.
     QList<std::shared_ptr<ReplaceCall>> m_replaceCalls;

@@ -80,11 +80,15 @@ QCoro::Task<bool> SelectionWatcherService::awaitClipboardChange(qint64 baseline,
 
 QCoro::Task<bool> SelectionWatcherService::onlyKeepersAfterTheFirst(QList<Clipboard::OwnerClaim> owners)
 {
+    const unsigned long first = owners.isEmpty() ? 0 : owners.first().client;
+    owners.removeIf([first](const Clipboard::OwnerClaim& claim) { return claim.client == first; });
+    co_return co_await onlyKeepers(std::move(owners));
+}
+
+QCoro::Task<bool> SelectionWatcherService::onlyKeepers(QList<Clipboard::OwnerClaim> claims)
+{
     QPointer<SelectionWatcherService> self(this);
-    for (const Clipboard::OwnerClaim& claim : std::as_const(owners)) {
-        if (claim.client == owners.first().client) {
-            continue;
-        }
+    for (const Clipboard::OwnerClaim& claim : std::as_const(claims)) {
         if (claim.window == 0 || !m_knownKeepers.contains(claim.client)) {
             co_return false;
         }
@@ -117,8 +121,54 @@ QCoro::Task<> SelectionWatcherService::putBackOverTheTargetsCopy(quor::platform:
         }
         // A claim heard while that was judged is judged too; otherwise the claim goes out at once.
         if (pasteboard.ownerChanges() == heard && pasteboard.writeOver(users)) {
+            putBackOverKeepersCopies(self, std::move(users), heard);
             co_return;
         }
+    }
+}
+
+QCoro::Task<> SelectionWatcherService::putBackOverKeepersCopies(QPointer<SelectionWatcherService> self,
+                                                                quor::platform::ClipboardContent users, quint64 heard)
+{
+    Clipboard& pasteboard = Clipboard::shared();
+    const quint64 work = self->m_clipboardWorkStarts;
+    const QDeadlineTimer until(lateCopyLimit, Qt::PreciseTimer);
+    quint64 ours = pasteboard.ownClaimSerial();
+    int putBack = 0;
+    quor::detail::SignalRelay wake;
+    QObject::connect(&pasteboard, &Clipboard::changed, &wake, &quor::detail::SignalRelay::fire);
+    QObject::connect(&pasteboard, &Clipboard::ownClaimRequested, &wake, &quor::detail::SignalRelay::fire);
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &wake, &quor::detail::SignalRelay::fire);
+    while (self && self->m_clipboardWorkStarts == work && !until.hasExpired() && putBack < 3) {
+        const QList<Clipboard::OwnerClaim> claims =
+            pasteboard.othersClaimsSince(heard).value_or(QList<Clipboard::OwnerClaim>{});
+        if (!claims.isEmpty()) {
+            // A keeper that had not read ours yet claims what it read before: the target's copy.
+            const bool unread = std::none_of(claims.cbegin(), claims.cend(), [&](const Clipboard::OwnerClaim& claim) {
+                return self->m_readLog.hasAskedContent(claim.client, ours);
+            });
+            const bool keptOnly = unread && co_await self->onlyKeepers(claims);
+            if (!self || self->m_clipboardWorkStarts != work || !keptOnly) {
+                co_return;
+            }
+            log(QStringLiteral("A program keeping every copy claimed the target's copy after the user's clipboard "
+                               "was put back; it is put back again"));
+            heard = pasteboard.ownerChanges();
+            co_await pasteboard.writeOverAnother(users);
+            ours = pasteboard.ownClaimSerial();
+            ++putBack;
+            continue;
+        }
+        // Once every keeper has read ours, what it keeps is ours.
+        const bool allRead = std::all_of(self->m_knownKeepers.keyBegin(), self->m_knownKeepers.keyEnd(),
+                                         [&](unsigned long keeper) { return self->m_readLog.hasAskedContent(keeper, ours); });
+        if (allRead) {
+            co_return;
+        }
+        bound.start(std::max<qint64>(until.remainingTime(), 0));
+        co_await qCoro(&wake, &quor::detail::SignalRelay::fired);
     }
 }
 
