@@ -120,8 +120,11 @@ private slots:
         const SelectionReplaceOutcome first = quorAwait(m_watcher->replaceSelection(
             QStringLiteral("NEW"), {}, {}, [later](SelectionReplaceOutcome outcome) { later->append(outcome); }));
         QCOMPARE(selectionReplaceOutcomeName(first), QStringLiteral("pasted"));
-        QVERIFY(quorWaitFor([&] { return sinceCall.elapsed() >= 1500; }));
-        QVERIFY2(m_watcher->isOwingTheUsersClipboard() && m_watcher->isFollowingAReplacement(),
+        // On a busy machine the keys, and so the offer again, come later: the press waits for both.
+        QVERIFY2(quorWaitFor([&] {
+                     return sinceCall.elapsed() >= 1500 && m_watcher->isOwingTheUsersClipboard()
+                            && m_watcher->isFollowingAReplacement();
+                 }),
                  "the result is not offered to the target again");
         if (meanwhile == QStringLiteral("key")) {
             m_driver.key("shift");

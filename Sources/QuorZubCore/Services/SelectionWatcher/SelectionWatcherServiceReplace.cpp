@@ -203,6 +203,17 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalle
         managers.remove(connection->resourceBase(pasteKeys->windows.focus));
         managers.remove(connection->resourceBase(pasteKeys->windows.focusedTopLevel));
     }
+    // Stamped later than every claim made so far: one the toolkit has not heard of yet (the user's
+    // copy a moment ago, on a busy machine) would make the server refuse a claim stamped with the
+    // toolkit's last known time, and the target would paste the user's clipboard.
+    co_await pasteboard.learnServerTime();
+    if (!self) {
+        co_return SelectionReplaceOutcome::unavailable;
+    }
+    if (token.isCancelled()) {
+        logUndelivered(EditingCommand::paste, Result::cancelled);
+        co_return SelectionReplaceOutcome::calledOff;
+    }
     if (beforePaste) {
         beforePaste();
     }
