@@ -40,10 +40,15 @@ qint64 QuorReplyBodyReader::readInto(QByteArray& out, qint64 max)
             if (m_decoder->takeInto(out, wanted) == 0 && !m_decoder->wantsInput() && !m_decoder->failure()) {
                 break; // nothing to be had from what is in hand (never expected)
             }
-        } else if (m_reply && m_reply->bytesAvailable() > 0) {
-            m_decoder->feed(m_reply->read(m_decoder->passesThrough() ? wanted : wireStep));
-        } else if (!m_reply || m_reply->isFinished()) {
-            if (m_reply && broughtWholeBody(*m_reply)) {
+        } else if (m_reply && m_reply->isOpen() && m_reply->bytesAvailable() > 0) {
+            const QByteArray bytes = m_reply->read(m_decoder->passesThrough() ? wanted : wireStep);
+            if (bytes.isEmpty()) {
+                break; // nothing came of what it said it had
+            }
+            m_decoder->feed(bytes);
+        } else if (!m_reply || m_reply->isFinished() || !m_reply->isOpen()) {
+            // A reply closed here (a deadline's abort) may still count bytes it will never hand over.
+            if (m_reply && m_reply->isFinished() && broughtWholeBody(*m_reply)) {
                 m_decoder->end();
             }
             m_ended = true;
