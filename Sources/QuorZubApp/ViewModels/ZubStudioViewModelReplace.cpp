@@ -60,8 +60,9 @@ QCoro::Task<> ZubStudioViewModel::runReplace(QPointer<ZubStudioViewModel> self, 
         co_return;
     }
     const bool calledOffWhileReading = outcome == SelectionReplaceOutcome::calledOff && !pending->clipboardRead;
-    const bool nothingTouched =
-        outcome == SelectionReplaceOutcome::keyboardHeld || outcome == SelectionReplaceOutcome::selectionGone;
+    const bool nothingTouched = outcome == SelectionReplaceOutcome::keyboardHeld
+                                || outcome == SelectionReplaceOutcome::selectionGone
+                                || outcome == SelectionReplaceOutcome::selectionMayHaveMoved;
     if (nothingTouched && !pending->clipboardRead) {
         // Nothing was sent while a menu or a held button had the keyboard, or where the selection
         // had gone: the bar stays with the result, for Replace once it is let go or the text is
@@ -134,7 +135,8 @@ void ZubStudioViewModel::tellReplaceOutcome(SelectionReplaceOutcome outcome, con
         return;
     case SelectionReplaceOutcome::keyboardHeld:
     case SelectionReplaceOutcome::selectionGone:
-        // Nothing was sent, and the user's clipboard was never touched.
+    case SelectionReplaceOutcome::selectionMayHaveMoved:
+        // Nothing was sent, and the user's clipboard is as it was.
         showToast(untouchedReplaceMessage(outcome, keptOnBar), true);
         return;
     case SelectionReplaceOutcome::calledOffByQuit:
@@ -238,6 +240,24 @@ void ZubStudioViewModel::tellReplaceOutcome(SelectionReplaceOutcome outcome, con
 
 QString ZubStudioViewModel::untouchedReplaceMessage(SelectionReplaceOutcome outcome, bool keptOnBar) const
 {
+    if (outcome == SelectionReplaceOutcome::selectionMayHaveMoved) {
+        // In its program the key may have moved the caret, where keys would have pasted.
+        return keptOnBar
+                   ? text(QStringLiteral("Nothing was pasted: a key was pressed after you selected the text, and "
+                                         "nothing showed that the selection is still where it was. Your clipboard is as "
+                                         "it was. The result is on the bar while it shows, and in the history: select "
+                                         "the text again and press Replace."),
+                          QStringLiteral("Hiçbir şey yapıştırılmadı: metni seçtikten sonra bir tuşa basıldı ve seçimin "
+                                         "hâlâ yerinde olduğunu gösteren bir şey yoktu. Panonuz olduğu gibi. Sonuç, "
+                                         "çubuk açık kaldıkça çubukta ve geçmişte: metni yeniden seçip Değiştir'e "
+                                         "basın."))
+                   : text(QStringLiteral("Nothing was pasted: a key was pressed after you selected the text, and "
+                                         "nothing showed that the selection is still where it was. Your clipboard is as "
+                                         "it was. The result is in the history."),
+                          QStringLiteral("Hiçbir şey yapıştırılmadı: metni seçtikten sonra bir tuşa basıldı ve seçimin "
+                                         "hâlâ yerinde olduğunu gösteren bir şey yoktu. Panonuz olduğu gibi. Sonuç "
+                                         "geçmişte."));
+    }
     if (outcome == SelectionReplaceOutcome::selectionGone) {
         // Keys there would have pasted at the caret, where the user did not choose.
         return keptOnBar

@@ -80,6 +80,7 @@ private slots:
         QTest::newRow("a key press in the target at 1.5 s") << QStringLiteral("key") << false;
         QTest::newRow("a click in another window at 1.5 s") << QStringLiteral("click") << false;
         QTest::newRow("a manager reading every claim 300 ms after it") << QStringLiteral("manager") << false;
+        QTest::newRow("a keeper claiming a copy of every claim 20 ms after it") << QStringLiteral("keeper") << false;
         QTest::newRow("parcellite beside, polling every claim") << QStringLiteral("parcellite") << false;
         QTest::newRow("the user's paste in another program at 1.5 s") << QStringLiteral("paste") << false;
         QTest::newRow("the user's paste of a picture in another program at 1.5 s") << QStringLiteral("paste") << true;
@@ -113,12 +114,27 @@ private slots:
         m_plain->command("paste-delay 2000");
         if (meanwhile == QStringLiteral("manager")) {
             m_reader->command("on-claim fetch 300");
+        } else if (meanwhile == QStringLiteral("keeper")) {
+            m_reader->command("on-claim keep 20");
         }
         QElapsedTimer sinceCall;
         sinceCall.start();
         auto later = std::make_shared<QList<SelectionReplaceOutcome>>();
         const SelectionReplaceOutcome first = quorAwait(m_watcher->replaceSelection(
             QStringLiteral("NEW"), {}, {}, [later](SelectionReplaceOutcome outcome) { later->append(outcome); }));
+        if (meanwhile == QStringLiteral("keeper")) {
+            // The keeper holds a copy of the result before the keys: the target pastes from it.
+            QCOMPARE(selectionReplaceOutcomeName(first), QStringLiteral("takenOver"));
+            const std::optional<QJsonObject> pasted = m_plain->waitForEvent(QStringLiteral("pasted"), quorPatience);
+            QVERIFY(pasted.has_value());
+            QCOMPARE(pasted->value(QStringLiteral("text")).toString(), QStringLiteral("NEW"));
+            QUOR_TRY_VERIFY(!m_watcher->isReplacing() && !m_watcher->isFollowingAReplacement());
+            m_plain->command("on-claim off 0");
+            m_reader->command("on-claim off 0");
+            QUOR_TRY_COMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(),
+                             QStringLiteral("old content"));
+            return;
+        }
         QCOMPARE(selectionReplaceOutcomeName(first), QStringLiteral("pasted"));
         // On a busy machine the keys, and so the offer again, come later: the press waits for both.
         QVERIFY2(quorWaitFor([&] {
@@ -154,6 +170,69 @@ private slots:
         } else {
             QCOMPARE(after.value(QStringLiteral("text")).toString(), QStringLiteral("old content"));
         }
+    }
+
+    // The same target already known to read every claim (its second Replace): it alone is served the
+    // result until its paste, whatever the user presses meanwhile; beside a program that claims a
+    // copy of every claim it reads, the target still pastes the result, never the old clipboard.
+    void aTargetKnownToReadEveryClaimPastesTheResultWhateverHappensMeanwhile_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("keeper");
+        QTest::newRow("a key press in the target at 1.5 s") << QStringLiteral("key") << false;
+        QTest::newRow("a click in another window at 1.5 s") << QStringLiteral("click") << false;
+        QTest::newRow("the user's paste in another program at 1.5 s") << QStringLiteral("paste") << false;
+        QTest::newRow("beside a keeper, a key press in the target at 1.5 s") << QStringLiteral("key") << true;
+        QTest::newRow("beside a keeper, a click in another window at 1.5 s") << QStringLiteral("click") << true;
+    }
+
+    void aTargetKnownToReadEveryClaimPastesTheResultWhateverHappensMeanwhile()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, keeper);
+        const auto quiet = qScopeGuard([this] {
+            m_plain->command("on-claim off 0");
+            m_reader->command("on-claim off 0");
+        });
+        m_plain->command("on-claim fetch 60");
+        makeKnownClaimReader(*m_plain);
+        QVERIFY(!QTest::currentTestFailed());
+        activate(*m_plain);
+        m_plain->command("set-clipboard-text " + base64(QStringLiteral("old content")));
+        m_plain->command("paste-delay 2000");
+        if (keeper) {
+            m_reader->command("on-claim keep 20");
+        }
+        QElapsedTimer sinceCall;
+        sinceCall.start();
+        auto later = std::make_shared<QList<SelectionReplaceOutcome>>();
+        auto replacing = m_watcher->replaceSelection(QStringLiteral("NEW"), {}, {}, [later](SelectionReplaceOutcome outcome) {
+            later->append(outcome);
+        });
+        QVERIFY(quorWaitFor([&] { return sinceCall.elapsed() >= 1500; }));
+        if (meanwhile == QStringLiteral("key")) {
+            m_driver.key("shift");
+        } else if (meanwhile == QStringLiteral("click")) {
+            m_driver.click(m_other->blankArea());
+        } else {
+            activate(*m_other);
+            m_driver.key("ctrl+v");
+            const std::optional<QJsonObject> pastedThere = m_other->waitForEvent(QStringLiteral("pasted"), quorPatience);
+            QVERIFY(pastedThere.has_value());
+            QCOMPARE(pastedThere->value(QStringLiteral("text")).toString(), QStringLiteral("old content"));
+        }
+        const std::optional<QJsonObject> pasted = m_plain->waitForEvent(QStringLiteral("pasted"), quorPatience);
+        QVERIFY(pasted.has_value());
+        QCOMPARE(pasted->value(QStringLiteral("text")).toString(), QStringLiteral("NEW"));
+        const SelectionReplaceOutcome first = quorAwait(std::move(replacing));
+        QUOR_TRY_VERIFY(!m_watcher->isReplacing() && !m_watcher->isFollowingAReplacement());
+        const SelectionReplaceOutcome last = later->isEmpty() ? first : later->last();
+        QCOMPARE(selectionReplaceOutcomeName(last),
+                 keeper ? QStringLiteral("takenOver") : QStringLiteral("pasted"));
+        m_plain->command("on-claim off 0");
+        m_reader->command("on-claim off 0");
+        QUOR_TRY_COMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(),
+                         QStringLiteral("old content"));
     }
 
     // A target that reads every claim in two requests and never pastes: its read of the clipboard put
@@ -315,6 +394,15 @@ private:
     {
         quor::platform::Clipboard::shared().write({{QStringLiteral("text/plain"), QByteArray("unread offer")}});
         quorSpin(std::chrono::milliseconds(100));
+    }
+
+    // Offers a claim `editor`, set to read every claim, reads while another program has the keyboard:
+    // it is known to read them on its own.
+    void makeKnownClaimReader(TestEditor& editor)
+    {
+        activate(*m_other);
+        quor::platform::Clipboard::shared().write({{QStringLiteral("text/plain"), QByteArray("an offer")}});
+        QUOR_TRY_VERIFY(m_watcher->readOurLatestOfferUnasked(clientOf(editor)).value_or(false));
     }
 
     static unsigned long clientOf(const TestEditor& editor)

@@ -646,6 +646,66 @@ private slots:
                          QStringLiteral("old content"));
     }
 
+    // A program that does not answer whether its selection is still there (stopped here; busy with a
+    // large document, in life) is no sign that it is gone: the paste goes ahead, and the program
+    // fetches it when it gets to it. Unless a key (not a modifier) was pressed since the selection,
+    // which nothing then shows harmless, or comes right before the paste keys: nothing is sent.
+    void aSilentOwnerIsPastedIntoUnlessAKeyMayHaveMovedTheSelection_data()
+    {
+        QTest::addColumn<bool>("stopped");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("stopped 1.5 s") << true << QByteArray() << QStringLiteral("pasted");
+        QTest::newRow("stopped 1.5 s, Shift pressed there meanwhile") << true << QByteArray("shift")
+                                                                      << QStringLiteral("pasted");
+        QTest::newRow("stopped 1.5 s, End pressed there meanwhile") << true << QByteArray("End")
+                                                                    << QStringLiteral("selectionMayHaveMoved");
+        QTest::newRow("End pressed as the replacement is claimed") << false << QByteArray("End")
+                                                                   << QStringLiteral("selectionMayHaveMoved");
+    }
+
+    void aSilentOwnerIsPastedIntoUnlessAKeyMayHaveMovedTheSelection()
+    {
+        QFETCH(bool, stopped);
+        QFETCH(QByteArray, key);
+        QFETCH(QString, outcome);
+        const auto pid = static_cast<pid_t>(m_editor->pid());
+        const auto resume = qScopeGuard([pid] { ::kill(pid, SIGCONT); });
+        activate(*m_editor);
+        m_editor->command("clear-keys");
+        m_reader->command("set-clipboard-text " + base64(QStringLiteral("old content")));
+        m_driver.drag(m_editor->boundary(6), m_editor->boundary(11));
+        QUOR_TRY_COMPARE(m_deliveries.size(), 1);
+        quor::platform::Clipboard& clipboard = quor::platform::Clipboard::shared();
+        bool pressed = false;
+        const QMetaObject::Connection claimed = connect(&clipboard, &quor::platform::Clipboard::changed, this, [&] {
+            if (!stopped && !pressed && quor::platform::Clipboard::readsLocally()) {
+                pressed = true;
+                m_driver.key(key);
+            }
+        });
+        const auto quiet = qScopeGuard([&] { disconnect(claimed); });
+        if (stopped) {
+            QCOMPARE(::kill(pid, SIGSTOP), 0);
+            if (!key.isEmpty()) {
+                m_driver.key(key);
+            }
+            QTimer::singleShot(1500, this, [pid] { ::kill(pid, SIGCONT); });
+        }
+        const SelectionReplaceOutcome replaced = replace(QStringLiteral("NEW"));
+        QCOMPARE(selectionReplaceOutcomeName(replaced), outcome);
+        if (outcome == QStringLiteral("pasted")) {
+            QVERIFY(m_editor->waitForEvent(QStringLiteral("pasted"), quorPatience).has_value());
+            QCOMPARE(m_editor->command("text").value(QStringLiteral("value")).toString(),
+                     QStringLiteral("alpha NEW charlie delta echo"));
+        } else {
+            QVERIFY(!keys(*m_editor).contains(QStringLiteral("ctrl+v")));
+            QCOMPARE(m_editor->command("text").value(QStringLiteral("value")).toString(), editorText);
+        }
+        QUOR_TRY_COMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(),
+                         QStringLiteral("old content"));
+    }
+
     // The target copies at once: its copy is the selection, whatever another program does a moment
     // after it was read. A later copy of another program's stays on the clipboard; a manager that
     // keeps a copy of every claim (and has kept one of ours before) holds the target's copy, and the

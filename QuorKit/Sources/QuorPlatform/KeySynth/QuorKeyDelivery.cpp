@@ -4,7 +4,8 @@
 
 namespace quor::platform::KeyDelivery {
 
-Result post(const KeyChord& chord, const KeyTarget::Windows& chosenFor, const QuorCancellationToken& token)
+Result post(const KeyChord& chord, const KeyTarget::Windows& chosenFor, const QuorCancellationToken& token,
+            const std::function<bool()>& userKeyPressed)
 {
     if (token.isCancelled()) {
         return Result::cancelled;
@@ -19,6 +20,9 @@ Result post(const KeyChord& chord, const KeyTarget::Windows& chosenFor, const Qu
     if (token.isCancelled()) {
         return Result::cancelled;
     }
+    if (userKeyPressed && userKeyPressed()) {
+        return Result::userKeyPressed;
+    }
     return KeySynthesizer::post(chord) ? Result::posted : Result::unavailable;
 }
 
@@ -30,6 +34,7 @@ QString reason(Result result)
     case Result::keyboardGrabbed: return QStringLiteral("another client holds the keyboard");
     case Result::targetChanged: return QStringLiteral("the focus moved to another window");
     case Result::unavailable: return QStringLiteral("keys cannot be synthesized here");
+    case Result::userKeyPressed: return QStringLiteral("the user pressed a key there first");
     }
     return {};
 }

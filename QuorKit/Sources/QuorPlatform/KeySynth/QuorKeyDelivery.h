@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace quor::platform {
 
 // Keys for the window they were chosen for, and only for it: the user may have clicked elsewhere
@@ -23,11 +25,16 @@ enum class Result {
     targetChanged,
     // No XTest, or a key without a keycode.
     unavailable,
+    // The user pressed a key where the keys would go since they were chosen: it may have moved what
+    // they were for.
+    userKeyPressed,
 };
 
-// Posts `chord` unless `token` is cancelled, the keyboard is grabbed, or the keys would now reach
-// other windows than `chosenFor`; nothing is sent then.
-Result post(const KeyChord& chord, const KeyTarget::Windows& chosenFor, const QuorCancellationToken& token);
+// Posts `chord` unless `token` is cancelled, the keyboard is grabbed, the keys would now reach other
+// windows than `chosenFor`, or `userKeyPressed` (asked last, right before the keys) says a key of the
+// user's came first; nothing is sent then.
+Result post(const KeyChord& chord, const KeyTarget::Windows& chosenFor, const QuorCancellationToken& token,
+            const std::function<bool()>& userKeyPressed = {});
 
 // Why nothing was sent, for the log; empty for `posted`.
 QString reason(Result result);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <memory>
+#include <optional>
 
 namespace quor::platform {
 
@@ -25,6 +28,8 @@ public:
     // Whether a press came since start(); true when the watch could not start, for then nothing
     // says there was none.
     bool pressedSinceStart();
+    // How many keys other than modifiers were pressed since start(); nothing when not watching.
+    std::optional<quint64> keysPressedSinceStart();
 
 private:
     void select(bool watching);
@@ -35,6 +40,7 @@ private:
     int m_xiOpcode = 0;
     bool m_watching = false;
     bool m_pressed = false;
+    quint64 m_keys = 0;
 };
 
 } // namespace quor::platform

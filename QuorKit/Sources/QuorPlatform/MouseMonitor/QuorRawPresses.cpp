@@ -2,7 +2,9 @@
 
 #include "QuorPlatform/X11/QuorX11Connection.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XInput2.h>
 
 namespace quor::platform::RawPresses {
@@ -23,16 +25,24 @@ void select(X11Connection& connection, bool watching)
 
 bool isPress(X11Connection& connection, int xiOpcode, XEvent& event)
 {
+    return pressOf(connection, xiOpcode, event) != Press::none;
+}
+
+Press pressOf(X11Connection& connection, int xiOpcode, XEvent& event)
+{
     Display* display = connection.display();
     XGenericEventCookie* cookie = &event.xcookie;
     if (cookie->type != GenericEvent || cookie->extension != xiOpcode || !XGetEventData(display, cookie)) {
-        return false;
+        return Press::none;
     }
-    bool press = cookie->evtype == XI_RawKeyPress;
-    if (cookie->evtype == XI_RawButtonPress) {
+    const int detail = static_cast<const XIRawEvent*>(cookie->data)->detail;
+    Press press = Press::none;
+    if (cookie->evtype == XI_RawKeyPress) {
+        const KeySym symbol = XkbKeycodeToKeysym(display, static_cast<KeyCode>(detail), 0, 0);
+        press = IsModifierKey(symbol) ? Press::modifierKey : Press::key;
+    } else if (cookie->evtype == XI_RawButtonPress) {
         // Wheel steps arrive as buttons 4 to 7.
-        const int button = static_cast<const XIRawEvent*>(cookie->data)->detail;
-        press = button < 4 || button > 7;
+        press = detail < 4 || detail > 7 ? Press::button : Press::none;
     }
     XFreeEventData(display, cookie);
     return press;

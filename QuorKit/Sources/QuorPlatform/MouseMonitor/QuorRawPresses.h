@@ -17,6 +17,10 @@ void select(X11Connection& connection, bool watching);
 // or a button that is not a wheel step.
 bool isPress(X11Connection& connection, int xiOpcode, _XEvent& event);
 
+enum class Press { none, button, modifierKey, key };
+// What `event` presses: a key that changes no modifier (it may move a caret or type) is a `key`.
+Press pressOf(X11Connection& connection, int xiOpcode, _XEvent& event);
+
 } // namespace RawPresses
 
 } // namespace quor::platform

@@ -27,6 +27,16 @@ QString decodeText(const Reply& reply)
     return reply.type == XA_STRING ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes);
 }
 
+SelectionTextRead::Outcome textStop(Shortfall shortfall)
+{
+    switch (shortfall) {
+    case Shortfall::tooLarge: return SelectionTextRead::Outcome::tooLarge;
+    // The selection went to another owner, or none: what it held is gone.
+    case Shortfall::ownerChanged: return SelectionTextRead::Outcome::none;
+    default: return SelectionTextRead::Outcome::unanswered;
+    }
+}
+
 SelectionTextRead readTextFrom(Conversation& conversation, const SelectionLimits& limits)
 {
     if (!conversation.isOpen() || !conversation.hasOwner()) {
@@ -35,8 +45,7 @@ SelectionTextRead readTextFrom(Conversation& conversation, const SelectionLimits
     for (const char* target : {"UTF8_STRING", "STRING"}) {
         const Reply reply = conversation.convert(conversation.connection().atom(target), limits.maximumBytes);
         if (reply.outcome == Reply::Outcome::stopped) {
-            return reply.shortfall == Shortfall::tooLarge ? SelectionTextRead{SelectionTextRead::Outcome::tooLarge, {}}
-                                                          : SelectionTextRead{};
+            return {textStop(reply.shortfall), {}};
         }
         if (reply.outcome == Reply::Outcome::data && reply.format == 8) {
             return {SelectionTextRead::Outcome::text, decodeText(reply)};
@@ -45,9 +54,10 @@ SelectionTextRead readTextFrom(Conversation& conversation, const SelectionLimits
     return {};
 }
 
-SelectionTextRead readTextNow(X11Selection selection, SelectionLimits limits, Clock::time_point end)
+SelectionTextRead readTextNow(X11Selection selection, SelectionLimits limits, Clock::time_point end,
+                             QuorCancellationToken token)
 {
-    const auto conversation = std::make_shared<Conversation>(selection, limits, end, QuorCancellationToken());
+    const auto conversation = std::make_shared<Conversation>(selection, limits, end, std::move(token));
     SelectionTextRead read = readTextFrom(*conversation, limits);
     drainWhatIsLeft(conversation, limits.total);
     return read;
@@ -318,10 +328,10 @@ SelectionContentRead readContentNow(X11Selection selection, SelectionLimits limi
 
 namespace SelectionTransfer {
 
-QFuture<SelectionTextRead> readText(X11Selection selection, SelectionLimits limits)
+QFuture<SelectionTextRead> readText(X11Selection selection, SelectionLimits limits, QuorCancellationToken token)
 {
     const Clock::time_point end = Clock::now() + limits.total;
-    return QtConcurrent::run([selection, limits, end] { return readTextNow(selection, limits, end); });
+    return QtConcurrent::run([selection, limits, end, token] { return readTextNow(selection, limits, end, token); });
 }
 
 QFuture<SelectionContentRead> readContent(X11Selection selection, SelectionLimits limits, QuorCancellationToken token)

@@ -32,7 +32,10 @@ struct SelectionLimits {
 };
 
 struct SelectionTextRead {
-    enum class Outcome { text, none, tooLarge };
+    // none: nobody owns the selection, or its owner said it has no text. unanswered: the owner did
+    // not answer within the bounds (a busy or stopped program), or the read was called off: nothing
+    // is known of what it holds.
+    enum class Outcome { text, none, tooLarge, unanswered };
     Outcome outcome = Outcome::none;
     QString text;
 };
@@ -62,8 +65,9 @@ struct SelectionContentRead {
 namespace SelectionTransfer {
 
 // The selection as text: UTF-8 when the owner offers it, else Latin-1. `none` when nobody owns the
-// selection, the owner offers no text or does not answer in time.
-QFuture<SelectionTextRead> readText(X11Selection selection, SelectionLimits limits);
+// selection or the owner offers no text, `unanswered` when it does not answer in time. A cancelled
+// `token` ends the read.
+QFuture<SelectionTextRead> readText(X11Selection selection, SelectionLimits limits, QuorCancellationToken token = {});
 // Every format the owner offers, for putting the same content back later, each piece read once:
 // one text for all the text encodings, one PNG (decoded here) for all the image encodings a
 // writer can make again, the bytes of every other format. A format that cannot be read is left

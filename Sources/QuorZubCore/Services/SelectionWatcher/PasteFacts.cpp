@@ -212,11 +212,26 @@ PressWatch& threadPressWatch()
     thread_local PressWatch watch;
     return watch;
 }
+
+// The watch over keys since a selection was taken, once one was on this thread.
+thread_local PressWatch* s_selectionKeys = nullptr;
 } // namespace
 
 void watchPresses()
 {
     threadPressWatch().start();
+}
+
+void watchKeysSinceSelection()
+{
+    thread_local PressWatch keys;
+    s_selectionKeys = &keys;
+    keys.start();
+}
+
+std::optional<quint64> keysPressedSinceSelection()
+{
+    return s_selectionKeys != nullptr ? s_selectionKeys->keysPressedSinceStart() : std::nullopt;
 }
 
 bool pressedSinceWatched()

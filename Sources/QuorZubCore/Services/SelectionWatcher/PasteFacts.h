@@ -70,4 +70,12 @@ void watchPresses();
 // be told.
 bool pressedSinceWatched();
 
+// Watches from now on, on a connection of this thread's own, the keys the user presses other than
+// modifiers: once a selection is taken, such a key in its program may move the caret or the
+// selection. Called after our own copy keys were posted and synced, it does not see them.
+void watchKeysSinceSelection();
+// How many such keys were pressed since; nothing when no selection was watched (or the display has
+// no XInput 2).
+std::optional<quint64> keysPressedSinceSelection();
+
 } // namespace PasteFacts

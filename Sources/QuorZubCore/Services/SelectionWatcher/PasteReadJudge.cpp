@@ -184,6 +184,7 @@ QString selectionReplaceOutcomeName(SelectionReplaceOutcome outcome)
     case SelectionReplaceOutcome::clipboardListsTooManyFormats: return QStringLiteral("clipboardListsTooManyFormats");
     case SelectionReplaceOutcome::clipboardFormatsUntold: return QStringLiteral("clipboardFormatsUntold");
     case SelectionReplaceOutcome::calledOffByQuit: return QStringLiteral("calledOffByQuit");
+    case SelectionReplaceOutcome::selectionMayHaveMoved: return QStringLiteral("selectionMayHaveMoved");
     }
     return QStringLiteral("unknown");
 }

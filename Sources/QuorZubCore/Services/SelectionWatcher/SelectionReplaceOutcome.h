@@ -71,4 +71,9 @@ enum class SelectionReplaceOutcome {
     // target fetched the replacement, and before the user was told anything. Nothing was pasted,
     // and the user's clipboard is as it was.
     calledOffByQuit,
+    // The user pressed a key (not a modifier) after the selection was taken, and nothing showed the
+    // selection still there afterwards (its program does not tell, did not answer, or the key came
+    // after it told): in that program the key may have moved the caret or the selection, and keys
+    // would paste there. Nothing was sent; the user's clipboard is as it was.
+    selectionMayHaveMoved,
 };

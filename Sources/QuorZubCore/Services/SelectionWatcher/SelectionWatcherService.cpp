@@ -404,13 +404,18 @@ QCoro::Task<std::optional<QString>> SelectionWatcherService::captureSelectedText
         co_return std::nullopt;
     }
     if (selected && !selected->trimmed().isEmpty()) {
+        watchKeysSinceSelection();
         co_return selected;
     }
     if (!allowClipboardFallback || token.isCancelled() || m_quitting || m_isCapturingFallback || m_isReplacing
         || shouldSkipFallback(role, subrole) || !QuorPermissionCenter::isAccessibilityGranted(false)) {
         co_return std::nullopt;
     }
-    co_return co_await captureViaClipboardFallback(token);
+    const std::optional<QString> copied = co_await captureViaClipboardFallback(token);
+    if (self && copied) {
+        watchKeysSinceSelection();
+    }
+    co_return copied;
 }
 
 QCoro::Task<std::optional<QString>> SelectionWatcherService::captureViaClipboardFallback(QuorCancellationToken token)
@@ -614,14 +619,21 @@ QCoro::Task<std::optional<SelectionWatcherService::ChosenKeys>> SelectionWatcher
     co_return std::nullopt;
 }
 
-QCoro::Task<Result> SelectionWatcherService::deliverKeys(ChosenKeys keys, QuorCancellationToken token)
+QCoro::Task<Result> SelectionWatcherService::deliverKeys(ChosenKeys keys, QuorCancellationToken token,
+                                                        std::optional<quint64> keysPressed)
 {
     QPointer<SelectionWatcherService> self(this);
     // Named rather than made inside the co_await: GCC 12 destroyed a temporary lambda's copies there
     // twice.
     const bool paste = keys.command == EditingCommand::paste;
-    QFuture<Result> posting = QtConcurrent::run(&m_windowQueries, [chord = keys.chord, windows = keys.windows, token, paste] {
-        const Result result = KeyDelivery::post(chord, windows, token);
+    QFuture<Result> posting = QtConcurrent::run(&m_windowQueries, [chord = keys.chord, windows = keys.windows, token,
+                                                                   paste, keysPressed] {
+        // Asked right before the keys, on the thread that watches the user's keys.
+        const auto userKeyPressed = [keysPressed] {
+            const std::optional<quint64> now = PasteFacts::keysPressedSinceSelection();
+            return keysPressed && now && *now > *keysPressed;
+        };
+        const Result result = KeyDelivery::post(chord, windows, token, userKeyPressed);
         if (paste && result == Result::posted) {
             PasteFacts::watchPresses();
         }
@@ -639,6 +651,12 @@ void SelectionWatcherService::logUndelivered(EditingCommand command, Result resu
     logRefusal(QStringLiteral("No %1 keys sent: %2")
                    .arg(command == EditingCommand::copy ? QStringLiteral("copy") : QStringLiteral("paste"),
                         KeyDelivery::reason(result)));
+}
+
+void SelectionWatcherService::watchKeysSinceSelection()
+{
+    // Ordered on the worker before any later check of the keys.
+    static_cast<void>(QtConcurrent::run(&m_windowQueries, &PasteFacts::watchKeysSinceSelection));
 }
 
 void SelectionWatcherService::logRefusal(const QString& refusal)

@@ -372,8 +372,11 @@ private:
     QCoro::Task<std::optional<ChosenKeys>> commandChord(int virtualKey);
     // Posts the keys on the worker, right after looking again at the window they would reach; when
     // nothing was sent, the log says why.
-    // Paste keys start the watch over the user's presses since them (PasteFacts::PressesSince).
-    QCoro::Task<quor::platform::KeyDelivery::Result> deliverKeys(ChosenKeys keys, QuorCancellationToken token);
+    // Paste keys start the watch over the user's presses since them (PasteFacts::PressesSince), and
+    // go out only while no key of the user's has come since `keysPressed` were counted (see
+    // StaleSelectionCheck::Check).
+    QCoro::Task<quor::platform::KeyDelivery::Result> deliverKeys(ChosenKeys keys, QuorCancellationToken token,
+                                                                 std::optional<quint64> keysPressed = std::nullopt);
     void logUndelivered(quor::platform::EditingCommand command, quor::platform::KeyDelivery::Result result);
     // Waits while another client holds the keyboard, within keyboardReleaseLimit from now; false
     // when it still does then, or `token` called the wait off.
@@ -391,6 +394,7 @@ private:
     // reads; settles the debt at the end of the wait as the outcome requires.
     QCoro::Task<SelectionReplaceOutcome> pasteAndFollow(QString text, QPointer<quor::platform::ServedMimeData> replacement,
                                                         qint64 changeCount, quint64 debt, ChosenKeys pasteKeys,
+                                                        std::optional<quint64> keysPressed,
                                                         QSet<unsigned long> claimReaders, ReplaceReport& report,
                                                         std::shared_ptr<ReplaceCall> call);
     // What follows a replacement after its wait, if anything.
@@ -417,6 +421,8 @@ private:
     QCoro::Task<> handOverForQuit(std::chrono::milliseconds limit);
     // Logs why no keys were sent, once for a run of the same reason.
     void logRefusal(const QString& refusal);
+    // A selection was taken: keys the user presses from now on may move it (see StaleSelectionCheck).
+    void watchKeysSinceSelection();
     std::optional<QString> frontmostBundleID() const;
     bool isFrontmostAppExcluded(const QSet<QString>& excludedBundleIDs) const;
 

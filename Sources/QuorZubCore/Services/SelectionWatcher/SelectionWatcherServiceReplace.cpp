@@ -186,13 +186,16 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalle
         co_return token.isCancelled() ? SelectionReplaceOutcome::calledOff : SelectionReplaceOutcome::keyboardHeld;
     }
     // Keys where the selection has gone would paste at the caret, where the user did not choose.
-    const StaleSelectionCheck::Finding selection =
-        co_await StaleSelectionCheck::check(m_windowQueries, m_primary->lastRead(), pasteKeys->windows);
+    const StaleSelectionCheck::Check selection =
+        co_await StaleSelectionCheck::check(m_windowQueries, m_primary->lastRead(), pasteKeys->windows, token);
     if (!self) {
         co_return SelectionReplaceOutcome::unavailable;
     }
-    if (StaleSelectionCheck::isGone(selection)) {
+    if (StaleSelectionCheck::isGone(selection.finding)) {
         co_return SelectionReplaceOutcome::selectionGone;
+    }
+    if (selection.finding == StaleSelectionCheck::Finding::keysPressedSince) {
+        co_return SelectionReplaceOutcome::selectionMayHaveMoved;
     }
     QSet<unsigned long> managers = co_await askingManagers;
     if (!self) {
@@ -231,7 +234,8 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalle
     call->debt = debt;
     std::exception_ptr error;
     try {
-        co_return co_await pasteAndFollow(text, replacement, changeCount, debt, *pasteKeys, claimReaders, report, call);
+        co_return co_await pasteAndFollow(text, replacement, changeCount, debt, *pasteKeys, selection.keysPressed,
+                                          claimReaders, report, call);
     } catch (...) {
         error = std::current_exception();
     }
@@ -247,6 +251,7 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::pasteAndFollow(QSt
                                                                             QPointer<ServedMimeData> replacement,
                                                                             qint64 changeCount, quint64 debt,
                                                                             ChosenKeys pasteKeys,
+                                                                            std::optional<quint64> keysPressed,
                                                                             QSet<unsigned long> claimReaders,
                                                                             ReplaceReport& report,
                                                                             std::shared_ptr<ReplaceCall> call)
@@ -264,13 +269,13 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::pasteAndFollow(QSt
             replacement->arm();
         }
         watch->noteKeys();
-        posted = co_await self->deliverKeys(pasteKeys, token);
+        posted = co_await self->deliverKeys(pasteKeys, token, keysPressed);
         // Held since it was let go: the keys wait again, once.
         if (self && posted == Result::keyboardGrabbed) {
             const bool free = co_await self->awaitKeyboardFree(token);
             if (self && free) {
                 watch->noteKeys();
-                posted = co_await self->deliverKeys(pasteKeys, token);
+                posted = co_await self->deliverKeys(pasteKeys, token, keysPressed);
             }
         }
     }
@@ -284,6 +289,7 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::pasteAndFollow(QSt
         case Result::cancelled: co_return SelectionReplaceOutcome::calledOff;
         case Result::targetChanged: co_return SelectionReplaceOutcome::focusMoved;
         case Result::keyboardGrabbed: co_return SelectionReplaceOutcome::keyboardHeld;
+        case Result::userKeyPressed: co_return SelectionReplaceOutcome::selectionMayHaveMoved;
         default: co_return SelectionReplaceOutcome::unavailable;
         }
     }

@@ -32,13 +32,15 @@ struct ServerFacts {
     std::optional<unsigned long> ownerNow;
     // The keys go to the program whose window owned PRIMARY at the capture (its client or process).
     bool keysGoToThatOwner = false;
+    std::optional<quint64> keysPressed;
 };
 
 ServerFacts askServer(unsigned long capturedOwner, const KeyTarget::Windows& windows)
 {
     ServerFacts facts;
+    facts.keysPressed = PasteFacts::keysPressedSinceSelection();
     X11Connection* connection = X11Connection::forCurrentThread();
-    if (connection == nullptr) {
+    if (connection == nullptr || capturedOwner == 0) {
         return facts;
     }
     facts.ownerNow = XGetSelectionOwner(connection->display(), XA_PRIMARY);
@@ -63,16 +65,48 @@ std::optional<Finding> judgeOwners(unsigned long capturedOwner, const ServerFact
     return std::nullopt;
 }
 
+Finding judgeText(const SelectionTextRead& now, const QString& captured)
+{
+    switch (now.outcome) {
+    case SelectionTextRead::Outcome::text: return now.text == captured ? Finding::there : Finding::otherText;
+    case SelectionTextRead::Outcome::unanswered: return Finding::unanswered;
+    case SelectionTextRead::Outcome::none:
+    case SelectionTextRead::Outcome::tooLarge: break;
+    }
+    return Finding::otherText;
+}
+
 QString describe(Finding finding)
 {
     switch (finding) {
     case Finding::released: return QStringLiteral("its program released PRIMARY");
     case Finding::claimedElsewhere: return QStringLiteral("another window claimed PRIMARY");
     case Finding::otherText: return QStringLiteral("PRIMARY's owner hands out other text now, or none");
+    case Finding::keysPressedSince:
+        return QStringLiteral("keys were pressed since it was selected, and nothing shows it still there");
     case Finding::there:
-    case Finding::notJudged: break;
+    case Finding::notJudged:
+    case Finding::unanswered: break;
     }
     return {};
+}
+
+void log(Finding finding)
+{
+    if (isGone(finding)) {
+        QuorAppLogger::shared(QStringLiteral("QuorZub"))
+            ->info(QStringLiteral("Replace sent no keys: the selection is no longer there (%1)").arg(describe(finding)),
+                   QStringLiteral("watcher"));
+    } else if (finding == Finding::keysPressedSince) {
+        QuorAppLogger::shared(QStringLiteral("QuorZub"))
+            ->info(QStringLiteral("Replace sent no keys: the selection may have moved (%1)").arg(describe(finding)),
+                   QStringLiteral("watcher"));
+    } else if (finding == Finding::unanswered) {
+        QuorAppLogger::shared(QStringLiteral("QuorZub"))
+            ->info(QStringLiteral("Replace: PRIMARY's owner did not answer whether the selection is still there; the "
+                                  "paste goes ahead, as its program may be busy"),
+                   QStringLiteral("watcher"));
+    }
 }
 } // namespace
 
@@ -81,29 +115,26 @@ bool isGone(Finding finding)
     return finding == Finding::released || finding == Finding::claimedElsewhere || finding == Finding::otherText;
 }
 
-QCoro::Task<Finding> check(QThreadPool& worker, std::optional<PrimaryRead> captured, KeyTarget::Windows windows)
+QCoro::Task<Check> check(QThreadPool& worker, std::optional<PrimaryRead> captured, KeyTarget::Windows windows,
+                         QuorCancellationToken token)
 {
-    if (!captured) {
-        co_return Finding::notJudged;
-    }
-    const ServerFacts facts = co_await QtConcurrent::run(&worker, &askServer, captured->owner, windows);
-    std::optional<Finding> finding = judgeOwners(captured->owner, facts);
+    const ServerFacts facts = co_await QtConcurrent::run(&worker, &askServer, captured ? captured->owner : 0, windows);
+    Check result{Finding::notJudged, facts.keysPressed};
+    std::optional<Finding> finding =
+        captured ? judgeOwners(captured->owner, facts) : std::optional<Finding>(Finding::notJudged);
     if (!finding) {
-        // A longer text cannot be the same, and is not read to its end.
-        const SelectionLimits limits{std::chrono::milliseconds(500), std::chrono::milliseconds(5000),
-                                     captured->text.toUtf8().size() + 1};
-        QFuture<SelectionTextRead> reading = SelectionTransfer::readText(X11Selection::primary, limits);
+        // A longer text cannot be the same, and is not read to its end. Silence counts only while the
+        // owner's process does nothing: a program at work on a large document is waited for.
+        SelectionLimits limits{ownerSilenceLimit, checkLimit, captured->text.toUtf8().size() + 1};
+        limits.unwatchedIdle = ownerSilenceLimit;
+        QFuture<SelectionTextRead> reading = SelectionTransfer::readText(X11Selection::primary, limits, token);
         co_await reading;
-        const SelectionTextRead now = reading.result();
-        finding = now.outcome == SelectionTextRead::Outcome::text && now.text == captured->text ? Finding::there
-                                                                                                : Finding::otherText;
+        finding = judgeText(reading.result(), captured->text);
     }
-    if (isGone(*finding)) {
-        QuorAppLogger::shared(QStringLiteral("QuorZub"))
-            ->info(QStringLiteral("Replace sent no keys: the selection is no longer there (%1)").arg(describe(*finding)),
-                   QStringLiteral("watcher"));
-    }
-    co_return *finding;
+    const bool shown = *finding == Finding::there || isGone(*finding);
+    result.finding = !shown && facts.keysPressed.value_or(0) > 0 ? Finding::keysPressedSince : *finding;
+    log(result.finding);
+    co_return result;
 }
 
 } // namespace StaleSelectionCheck
