@@ -60,9 +60,8 @@ QCoro::Task<> ZubStudioViewModel::runReplace(QPointer<ZubStudioViewModel> self, 
         co_return;
     }
     const bool calledOffWhileReading = outcome == SelectionReplaceOutcome::calledOff && !pending->clipboardRead;
-    const bool nothingTouched = outcome == SelectionReplaceOutcome::keyboardHeld
-                                || outcome == SelectionReplaceOutcome::selectionGone
-                                || outcome == SelectionReplaceOutcome::selectionMayHaveMoved;
+    const bool nothingTouched =
+        outcome == SelectionReplaceOutcome::keyboardHeld || outcome == SelectionReplaceOutcome::selectionGone;
     if (nothingTouched && !pending->clipboardRead) {
         // Nothing was sent while a menu or a held button had the keyboard, or where the selection
         // had gone: the bar stays with the result, for Replace once it is let go or the text is
@@ -135,8 +134,7 @@ void ZubStudioViewModel::tellReplaceOutcome(SelectionReplaceOutcome outcome, con
         return;
     case SelectionReplaceOutcome::keyboardHeld:
     case SelectionReplaceOutcome::selectionGone:
-    case SelectionReplaceOutcome::selectionMayHaveMoved:
-        // Nothing was sent, and the user's clipboard is as it was.
+        // Nothing was sent, and the user's clipboard was never touched.
         showToast(untouchedReplaceMessage(outcome, keptOnBar), true);
         return;
     case SelectionReplaceOutcome::calledOffByQuit:
@@ -157,14 +155,31 @@ void ZubStudioViewModel::tellReplaceOutcome(SelectionReplaceOutcome outcome, con
                   true);
         return;
     case SelectionReplaceOutcome::targetReadOnlyAsItReadsEveryClaim:
-        // Left on the clipboard: the one read seen is the one it makes of every copy.
-        showToast(text(QStringLiteral("The paste keys went out, but the program there reads every copy by itself, and "
-                                      "only that read of the result was seen, so it is not known whether it was pasted "
-                                      "there. The result is on the clipboard."),
-                       QStringLiteral("Yapıştırma tuşları gönderildi, ancak oradaki program her kopyayı kendiliğinden "
-                                      "okuyor ve sonucun yalnızca bu okuması görüldü; bu yüzden oraya yapıştırılıp "
-                                      "yapıştırılmadığı bilinmiyor. Sonuç panoda.")),
+        // The one read seen is the one it makes of every copy; later words tell how it ended.
+        showToast(text(QStringLiteral("Pasting: the program there reads every copy by itself, so its paste of the "
+                                      "result is awaited a few seconds more. Your clipboard comes back afterwards."),
+                       QStringLiteral("Yapıştırılıyor: oradaki program her kopyayı kendiliğinden okuyor; bu yüzden "
+                                      "sonucu yapıştırması birkaç saniye daha bekleniyor. Panonuz ardından geri "
+                                      "gelir.")),
                   false);
+        return;
+    case SelectionReplaceOutcome::keyPressedBeforeThePaste:
+        // Keys there would have pasted where that key left the caret; the user's clipboard is back.
+        showToast(text(QStringLiteral("Nothing was pasted: a key was pressed there just before the paste, and it may "
+                                      "have moved the caret or the selection. Your clipboard is as it was; the result "
+                                      "is in the history."),
+                       QStringLiteral("Hiçbir şey yapıştırılmadı: yapıştırmadan hemen önce orada bir tuşa basıldı ve bu "
+                                      "tuş imleci ya da seçimi kaydırmış olabilir. Panonuz olduğu gibi; sonuç "
+                                      "geçmişte.")),
+                  true);
+        return;
+    case SelectionReplaceOutcome::quitBeforeThePaste:
+        // The user's clipboard went back as the application quit.
+        showToast(text(QStringLiteral("QuorZub quit before the program there pasted the result: if it pastes now, it "
+                                      "pastes what you had copied, not the result. The result is in the history."),
+                       QStringLiteral("Oradaki program sonucu yapıştırmadan QuorZub kapandı: şimdi yapıştırırsa sonucu "
+                                      "değil, kopyaladığınız içeriği yapıştırır. Sonuç geçmişte.")),
+                  true);
         return;
     case SelectionReplaceOutcome::takenOver:
         // What that program put on the clipboard stays; the result may well have been pasted.
@@ -240,24 +255,6 @@ void ZubStudioViewModel::tellReplaceOutcome(SelectionReplaceOutcome outcome, con
 
 QString ZubStudioViewModel::untouchedReplaceMessage(SelectionReplaceOutcome outcome, bool keptOnBar) const
 {
-    if (outcome == SelectionReplaceOutcome::selectionMayHaveMoved) {
-        // In its program the key may have moved the caret, where keys would have pasted.
-        return keptOnBar
-                   ? text(QStringLiteral("Nothing was pasted: a key was pressed after you selected the text, and "
-                                         "nothing showed that the selection is still where it was. Your clipboard is as "
-                                         "it was. The result is on the bar while it shows, and in the history: select "
-                                         "the text again and press Replace."),
-                          QStringLiteral("Hiçbir şey yapıştırılmadı: metni seçtikten sonra bir tuşa basıldı ve seçimin "
-                                         "hâlâ yerinde olduğunu gösteren bir şey yoktu. Panonuz olduğu gibi. Sonuç, "
-                                         "çubuk açık kaldıkça çubukta ve geçmişte: metni yeniden seçip Değiştir'e "
-                                         "basın."))
-                   : text(QStringLiteral("Nothing was pasted: a key was pressed after you selected the text, and "
-                                         "nothing showed that the selection is still where it was. Your clipboard is as "
-                                         "it was. The result is in the history."),
-                          QStringLiteral("Hiçbir şey yapıştırılmadı: metni seçtikten sonra bir tuşa basıldı ve seçimin "
-                                         "hâlâ yerinde olduğunu gösteren bir şey yoktu. Panonuz olduğu gibi. Sonuç "
-                                         "geçmişte."));
-    }
     if (outcome == SelectionReplaceOutcome::selectionGone) {
         // Keys there would have pasted at the caret, where the user did not choose.
         return keptOnBar

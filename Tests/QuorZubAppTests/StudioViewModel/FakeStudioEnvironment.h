@@ -186,8 +186,7 @@ public:
             beforePaste();
         }
         // What the watcher leaves on the clipboard.
-        if (replaceOutcome == SelectionReplaceOutcome::notFetched || replaceOutcome == SelectionReplaceOutcome::unconfirmed
-            || replaceOutcome == SelectionReplaceOutcome::targetReadOnlyAsItReadsEveryClaim) {
+        if (replaceOutcome == SelectionReplaceOutcome::notFetched || replaceOutcome == SelectionReplaceOutcome::unconfirmed) {
             clipboard = text;
         } else if (replaceOutcome == SelectionReplaceOutcome::takenOver) {
             clipboard = QStringLiteral("another program's clip");

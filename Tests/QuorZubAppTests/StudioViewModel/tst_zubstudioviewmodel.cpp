@@ -538,11 +538,11 @@ private slots:
              QStringLiteral("Nothing was pasted: QuorZub was quitting before the paste was done. Your clipboard is as "
                             "it was; the result is in the history."),
              true, std::nullopt},
+            // Its paste is awaited; later words tell how it ended.
             {SelectionReplaceOutcome::targetReadOnlyAsItReadsEveryClaim,
-             QStringLiteral("The paste keys went out, but the program there reads every copy by itself, and only that "
-                            "read of the result was seen, so it is not known whether it was pasted there. The result is "
-                            "on the clipboard."),
-             false, resultFor(SelectionReplaceOutcome::targetReadOnlyAsItReadsEveryClaim)},
+             QStringLiteral("Pasting: the program there reads every copy by itself, so its paste of the result is "
+                            "awaited a few seconds more. Your clipboard comes back afterwards."),
+             false, std::nullopt},
             {SelectionReplaceOutcome::noPasteKeys,
              QStringLiteral("Copied to clipboard. Paste keys are not sent to terminals and editors with keys of their "
                             "own: paste it there yourself."),
@@ -621,6 +621,10 @@ private slots:
                             "the text changed, or other text is selected now). Your clipboard was left as it was. The "
                             "result is on the bar while it shows, and in the history."),
              true, std::nullopt},
+            {SelectionReplaceOutcome::keyPressedBeforeThePaste,
+             QStringLiteral("Nothing was pasted: a key was pressed there just before the paste, and it may have moved "
+                            "the caret or the selection. Your clipboard is as it was; the result is in the history."),
+             true, std::nullopt},
         };
         for (const Case& expected : cases) {
             m_env->replaceOutcome = expected.outcome;
@@ -681,6 +685,13 @@ private slots:
         QCOMPARE(m_vm->toastMessage(),
                  std::optional<QString>(QStringLiteral("The program there reads the clipboard by itself, and its paste "
                                                        "of the result was not seen, so it may not have been pasted. The "
+                                                       "result is in the history.")));
+        QVERIFY(m_vm->toastIsError());
+        // Quitting while its paste was awaited: the user's clipboard went back first.
+        m_env->correctReplace(SelectionReplaceOutcome::quitBeforeThePaste);
+        QCOMPARE(m_vm->toastMessage(),
+                 std::optional<QString>(QStringLiteral("QuorZub quit before the program there pasted the result: if it "
+                                                       "pastes now, it pastes what you had copied, not the result. The "
                                                        "result is in the history.")));
         QVERIFY(m_vm->toastIsError());
         // The watcher keeps the clipboard as the facts require; a later word puts nothing there.

@@ -102,6 +102,12 @@ private slots:
             parcellite.emplace(QuorRealClipboardManager::Kind::Parcellite);
             QVERIFY2(parcellite->isReady(), qPrintable(parcellite->failure()));
         }
+        // Started first: its window would take the keyboard.
+        std::unique_ptr<TestEditor> keeper;
+        if (meanwhile == QStringLiteral("keeper")) {
+            keeper = startKeeper();
+            QVERIFY(keeper);
+        }
         activate(*m_plain);
         QString pictureDigest;
         if (picture) {
@@ -114,8 +120,6 @@ private slots:
         m_plain->command("paste-delay 2000");
         if (meanwhile == QStringLiteral("manager")) {
             m_reader->command("on-claim fetch 300");
-        } else if (meanwhile == QStringLiteral("keeper")) {
-            m_reader->command("on-claim keep 20");
         }
         QElapsedTimer sinceCall;
         sinceCall.start();
@@ -123,14 +127,16 @@ private slots:
         const SelectionReplaceOutcome first = quorAwait(m_watcher->replaceSelection(
             QStringLiteral("NEW"), {}, {}, [later](SelectionReplaceOutcome outcome) { later->append(outcome); }));
         if (meanwhile == QStringLiteral("keeper")) {
-            // The keeper holds a copy of the result before the keys: the target pastes from it.
-            QCOMPARE(selectionReplaceOutcomeName(first), QStringLiteral("takenOver"));
+            // The keeper holds a copy of the result, before the keys or right after the target's read
+            // of the claim: the target pastes from it.
+            QVERIFY2(first == SelectionReplaceOutcome::takenOver || first == SelectionReplaceOutcome::pasted,
+                     qPrintable(selectionReplaceOutcomeName(first)));
             const std::optional<QJsonObject> pasted = m_plain->waitForEvent(QStringLiteral("pasted"), quorPatience);
             QVERIFY(pasted.has_value());
             QCOMPARE(pasted->value(QStringLiteral("text")).toString(), QStringLiteral("NEW"));
             QUOR_TRY_VERIFY(!m_watcher->isReplacing() && !m_watcher->isFollowingAReplacement());
             m_plain->command("on-claim off 0");
-            m_reader->command("on-claim off 0");
+            keeper->command("on-claim off 0");
             QUOR_TRY_COMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(),
                              QStringLiteral("old content"));
             return;
@@ -197,12 +203,15 @@ private slots:
         m_plain->command("on-claim fetch 60");
         makeKnownClaimReader(*m_plain);
         QVERIFY(!QTest::currentTestFailed());
+        // Started before the target is brought in front: its window would take the keyboard.
+        std::unique_ptr<TestEditor> keeping;
+        if (keeper) {
+            keeping = startKeeper();
+            QVERIFY(keeping);
+        }
         activate(*m_plain);
         m_plain->command("set-clipboard-text " + base64(QStringLiteral("old content")));
         m_plain->command("paste-delay 2000");
-        if (keeper) {
-            m_reader->command("on-claim keep 20");
-        }
         QElapsedTimer sinceCall;
         sinceCall.start();
         auto later = std::make_shared<QList<SelectionReplaceOutcome>>();
@@ -230,7 +239,9 @@ private slots:
         QCOMPARE(selectionReplaceOutcomeName(last),
                  keeper ? QStringLiteral("takenOver") : QStringLiteral("pasted"));
         m_plain->command("on-claim off 0");
-        m_reader->command("on-claim off 0");
+        if (keeping) {
+            keeping->command("on-claim off 0");
+        }
         QUOR_TRY_COMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(),
                          QStringLiteral("old content"));
     }
@@ -238,8 +249,8 @@ private slots:
     // A target that reads every claim in two requests and never pastes: its read of the clipboard put
     // back goes on into the result offered again, and that read's end is not a read of the offer,
     // so its next read of it, the one it makes of every claim, is no paste either. Left to the end,
-    // the words do not say it pasted nor blame a clipboard manager, and every other reader gets the
-    // user's clipboard from the restore on.
+    // the words do not say it pasted nor blame a clipboard manager, and a paste the user asks for
+    // elsewhere gets the user's clipboard from the restore on.
     void aReadSplitByTheOfferIsNoPaste()
     {
         const auto quiet = qScopeGuard([this] { m_plain->command("on-claim off 0"); });
@@ -258,6 +269,8 @@ private slots:
             };
             QVERIFY(quorWaitFor([&] { return offeredAgain() || (!m_watcher->isReplacing() && !m_watcher->isFollowingAReplacement()); }));
             if (offeredAgain()) {
+                // A paste the user asks for elsewhere: after a press of theirs.
+                m_driver.key("shift");
                 QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(),
                          QStringLiteral("old content"));
             }
@@ -394,6 +407,21 @@ private:
     {
         quor::platform::Clipboard::shared().write({{QStringLiteral("text/plain"), QByteArray("unread offer")}});
         quorSpin(std::chrono::milliseconds(100));
+    }
+
+    // A program of its own that claims a copy of every claim it reads, 20 ms after it (a keeper of every
+    // copy, a clipboard sync tool): once seen, it stays known as one, so each test starts its own.
+    static std::unique_ptr<TestEditor> startKeeper()
+    {
+        auto keeper = std::make_unique<TestEditor>(
+            QStringList{QStringLiteral("--class"), QStringLiteral("QuorKeeper"), QStringLiteral("--no-primary"),
+                        QStringLiteral("--text"), QStringLiteral("keeper"), QStringLiteral("--at"), QStringLiteral("1100,500")},
+            QStringLiteral(QUOR_TEST_READER_PATH));
+        if (!keeper->waitUntilReady()) {
+            return nullptr;
+        }
+        keeper->command("on-claim keep 20");
+        return keeper;
     }
 
     // Offers a claim `editor`, set to read every claim, reads while another program has the keyboard:

@@ -648,20 +648,18 @@ private slots:
 
     // A program that does not answer whether its selection is still there (stopped here; busy with a
     // large document, in life) is no sign that it is gone: the paste goes ahead, and the program
-    // fetches it when it gets to it. Unless a key (not a modifier) was pressed since the selection,
-    // which nothing then shows harmless, or comes right before the paste keys: nothing is sent.
+    // fetches it when it gets to it. A key (not a modifier) pressed after the selection was looked
+    // at, and before the paste keys, may have moved it: nothing is sent.
     void aSilentOwnerIsPastedIntoUnlessAKeyMayHaveMovedTheSelection_data()
     {
         QTest::addColumn<bool>("stopped");
         QTest::addColumn<QByteArray>("key");
         QTest::addColumn<QString>("outcome");
         QTest::newRow("stopped 1.5 s") << true << QByteArray() << QStringLiteral("pasted");
-        QTest::newRow("stopped 1.5 s, Shift pressed there meanwhile") << true << QByteArray("shift")
-                                                                      << QStringLiteral("pasted");
-        QTest::newRow("stopped 1.5 s, End pressed there meanwhile") << true << QByteArray("End")
-                                                                    << QStringLiteral("selectionMayHaveMoved");
         QTest::newRow("End pressed as the replacement is claimed") << false << QByteArray("End")
-                                                                   << QStringLiteral("selectionMayHaveMoved");
+                                                                   << QStringLiteral("keyPressedBeforeThePaste");
+        QTest::newRow("Shift pressed as the replacement is claimed") << false << QByteArray("shift")
+                                                                     << QStringLiteral("pasted");
     }
 
     void aSilentOwnerIsPastedIntoUnlessAKeyMayHaveMovedTheSelection()
@@ -970,6 +968,9 @@ private slots:
         }
         m_reader->command("on-claim off 0");
         m_editor->command("on-claim off 0");
+        // A copy of the result another program holds stays until the follow's end: the target may
+        // still fetch from it.
+        QUOR_TRY_VERIFY(!m_watcher->isFollowingAReplacement());
         QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), clipboardAfter);
     }
 
@@ -1147,9 +1148,10 @@ private slots:
 
     // A target that reads every claim a moment after it (a paste preview, a remote-desktop or
     // virtual-machine viewer) and pastes only later: its read of the claim is not taken for the
-    // paste for good. Seen reading the clipboard put back without being asked, it gets the
-    // replacement again until its real fetch. It never pastes the user's old clipboard, and the
-    // last words say it pasted only where it did.
+    // paste for good. Known to read every claim, or seen reading the clipboard put back without
+    // being asked, it gets the replacement until its real fetch or the end of the follow. It never
+    // pastes the user's old clipboard, the last words say it pasted only where it did, and the
+    // user's clipboard comes back.
     void aTargetThatReadsEveryClaimNeverPastesTheOldClipboard_data()
     {
         QTest::addColumn<bool>("known");
@@ -1189,13 +1191,14 @@ private slots:
         const Told told = replaceAndFollow(QStringLiteral("NEW"));
         m_plain->command("on-claim off 0");
         if (pastesAfter < 0) {
-            QVERIFY2(told.last() != SelectionReplaceOutcome::pasted, qPrintable(told.describe()));
             QCOMPARE(m_plain->command("text").value(QStringLiteral("value")).toString(), editorText);
-            // Told first that it may not have pasted, the result stays on the clipboard; told "pasted"
-            // first and offered the result again until the end of the follow, the user's clipboard
-            // comes back then.
+            // Offered the result until the end of the follow (again, where it was first seen), the
+            // user's clipboard comes back then. First seen reading the claim before the keys (a busy
+            // machine can bring them late), it did not fetch: the result stays, as the words say.
+            const bool unfetched = !known && told.last() == SelectionReplaceOutcome::notFetched;
+            QVERIFY2(unfetched || told.last() == SelectionReplaceOutcome::pasteNotSeen, qPrintable(told.describe()));
             QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(),
-                     known ? QStringLiteral("NEW") : QStringLiteral("old content"));
+                     unfetched ? QStringLiteral("NEW") : QStringLiteral("old content"));
             return;
         }
         const std::optional<QJsonObject> pasted = m_plain->waitForEvent(QStringLiteral("pasted"), quorPatience);

@@ -45,8 +45,8 @@ QString endingName(OwedClipboard::Ending ending)
 }
 } // namespace
 
-OwedClipboard::OwedClipboard(QThreadPool& worker, KeeperTest isKeeper, QObject* parent)
-    : QObject(parent), m_worker(worker), m_isKeeper(std::move(isKeeper))
+OwedClipboard::OwedClipboard(QThreadPool& worker, KeeperTest isKeeper, ClaimerTest claimsWhatItReads, QObject* parent)
+    : QObject(parent), m_worker(worker), m_isKeeper(std::move(isKeeper)), m_claimsWhatItReads(std::move(claimsWhatItReads))
 {
     if (m_presses.open()) {
         connect(&m_presses, &quor::platform::PressNotifier::pressed, this, &OwedClipboard::onPress);
@@ -63,8 +63,7 @@ OwedClipboard::~OwedClipboard()
 }
 
 quint64 OwedClipboard::take(ClipboardContent usersContent, QString text, QPointer<ServedMimeData> replacement,
-                            qint64 changeCount, QSet<unsigned long> managers,
-                            std::function<void(SelectionReplaceOutcome)> tell)
+                            qint64 changeCount, Serving serving, std::function<void(SelectionReplaceOutcome)> tell)
 {
     drop();
     ++m_debt;
@@ -77,9 +76,30 @@ quint64 OwedClipboard::take(ClipboardContent usersContent, QString text, QPointe
     m_changeCount = changeCount;
     m_ownerMark = Clipboard::shared().ownerChanges();
     m_tell = std::move(tell);
-    m_servedNotTo = std::move(managers);
+    m_serving = std::move(serving);
     serveAsOwed();
     return m_debt;
+}
+
+void OwedClipboard::keysOut(quint64 debt)
+{
+    if (isCurrent(debt) && m_serving.othersUntilPress) {
+        watchPresses();
+    }
+}
+
+void OwedClipboard::pasteAwaited(quint64 debt)
+{
+    if (isCurrent(debt)) {
+        m_pasteAwaited = true;
+    }
+}
+
+void OwedClipboard::pasteSeen(quint64 debt)
+{
+    if (isCurrent(debt)) {
+        m_pasteAwaited = false;
+    }
 }
 
 void OwedClipboard::setTarget(quint64 debt, PasteTarget target)
@@ -114,9 +134,9 @@ void OwedClipboard::resultStays(quint64 debt)
     m_owed = false;
     m_wordsIfCutShort.reset();
     m_fetchUntil = QDeadlineTimer();
+    m_pasteAwaited = false;
     // Said to be on the clipboard, the result is there for every reader.
-    m_servedOnlyTo.reset();
-    m_servedNotTo.clear();
+    m_serving = Serving{};
     settleOnPress(false);
 }
 
@@ -125,7 +145,8 @@ QPointer<ServedMimeData> OwedClipboard::reoffer(quint64 debt, QSet<unsigned long
     if (!isCurrent(debt)) {
         return nullptr;
     }
-    m_servedOnlyTo = std::move(targetClients);
+    m_serving.target = std::move(targetClients);
+    m_serving.othersUntilPress = true;
     Clipboard& clipboard = Clipboard::shared();
     const QPointer<ServedMimeData> offered = clipboard.writeTrackedText(m_text);
     if (!offered) {
@@ -136,9 +157,20 @@ QPointer<ServedMimeData> OwedClipboard::reoffer(quint64 debt, QSet<unsigned long
     m_claims.insert(clipboard.ownClaimSerial());
     m_changeCount = clipboard.changeCount();
     m_ownerMark = clipboard.ownerChanges();
-    // Told "pasted" from a read that proved nothing: cut short, the words say so.
-    owe(debt, SelectionReplaceOutcome::pasteNotSeen);
+    watchPresses();
+    awaitKnownReadersPaste(debt);
     return offered;
+}
+
+void OwedClipboard::awaitKnownReadersPaste(quint64 debt)
+{
+    if (!isCurrent(debt)) {
+        return;
+    }
+    m_pasteAwaited = true;
+    // Told "pasted" from a read that proved nothing, or told it is awaited: cut short, the words say
+    // it may not have pasted.
+    owe(debt, SelectionReplaceOutcome::pasteNotSeen);
 }
 
 QCoro::Task<bool> OwedClipboard::settle(quint64 debt, Ending ending)
@@ -203,7 +235,11 @@ QCoro::Task<bool> OwedClipboard::settle(quint64 debt, Ending ending)
     }
     m_owed = false;
     m_fetchUntil = QDeadlineTimer();
-    const std::optional<SelectionReplaceOutcome> words = std::exchange(m_wordsIfCutShort, std::nullopt);
+    // The target may still paste once we are gone: what it gets then is what the user had copied.
+    const bool pasteStillAwaited = std::exchange(m_pasteAwaited, false) && ending == Ending::quit;
+    const std::optional<SelectionReplaceOutcome> words =
+        pasteStillAwaited ? std::optional<SelectionReplaceOutcome>(SelectionReplaceOutcome::quitBeforeThePaste)
+                          : std::exchange(m_wordsIfCutShort, std::nullopt);
     const std::function<void(SelectionReplaceOutcome)> tell = m_tell;
     if (dropsAll) {
         drop();
@@ -318,18 +354,28 @@ void OwedClipboard::noteRead(quint64 claim, unsigned long requestor)
 
 void OwedClipboard::settleOnPress(bool settles)
 {
-    // Offered only to the target's clients, the replacement reaches nobody the user pastes into: a
-    // press changes nothing of it.
-    m_settlesOnPress = settles && !m_servedOnlyTo;
+    // Served to others only until a press, the replacement reaches nobody the user pastes into
+    // afterwards: a press changes nothing of it.
+    m_settlesOnPress = settles && !m_serving.othersUntilPress;
     if (m_settlesOnPress) {
-        m_presses.watch();
-        m_pressBaseline = m_presses.presses();
-    } else {
+        watchPresses();
+    } else if (!settles) {
         m_presses.unwatch();
     }
     if (settles) {
         serveAsOwed();
     }
+}
+
+void OwedClipboard::watchPresses()
+{
+    m_presses.watch();
+    m_pressBaseline = m_presses.presses();
+}
+
+bool OwedClipboard::pressedSinceWatched()
+{
+    return m_presses.isWatching() && m_presses.presses() != m_pressBaseline;
 }
 
 void OwedClipboard::serveAsOwed()
@@ -350,20 +396,25 @@ void OwedClipboard::serveAsOwed()
         m_usersContent);
 }
 
-bool OwedClipboard::servesTheReplacementNow() const
+bool OwedClipboard::servesTheReplacementNow()
 {
     const X11Connection* connection = X11Connection::forCurrentThread();
     const unsigned long requestor = Clipboard::shared().requestBeingServed().requestor;
     const unsigned long client = connection != nullptr && requestor != 0 ? connection->resourceBase(requestor) : 0;
-    if (m_servedOnlyTo) {
-        return client != 0 && m_servedOnlyTo->contains(client);
+    // This process reading its own content: a widget of the target, or the user's paste into one.
+    if (client == 0 ? m_target.isThisApplication
+                    : m_serving.target.contains(client) || (m_claimsWhatItReads && m_claimsWhatItReads(client))) {
+        return true;
     }
-    return client == 0 || !m_servedNotTo.contains(client);
+    if (client != 0 && m_serving.managers.contains(client)) {
+        return false;
+    }
+    return !(m_serving.othersUntilPress && pressedSinceWatched());
 }
 
 bool OwedClipboard::pressedSinceOwed()
 {
-    const bool pressed = m_settlesOnPress && m_presses.presses() != m_pressBaseline;
+    const bool pressed = m_settlesOnPress && pressedSinceWatched();
     if (pressed) {
         // The press may have been taken in here, where the notifier no longer hears of it.
         QTimer::singleShot(0, this, &OwedClipboard::onPress);
@@ -390,8 +441,8 @@ void OwedClipboard::drop()
     m_replacement.clear();
     m_claims.clear();
     m_readers.clear();
-    m_servedOnlyTo.reset();
-    m_servedNotTo.clear();
+    m_serving = Serving{};
+    m_pasteAwaited = false;
     m_target = {};
     m_tell = {};
     m_wordsIfCutShort.reset();

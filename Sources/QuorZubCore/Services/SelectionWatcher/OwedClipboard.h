@@ -31,6 +31,13 @@ class ServedMimeData;
 // replacement that another program took over (a manager keeping every copy) is no such copy: the
 // user's content goes back over it. Lives on the GUI thread; one per watcher, one debt at a time,
 // each known by its number.
+//
+// While the target may still fetch its paste, a reader that could take the clipboard over (claim
+// what it read, as a keeper of every copy or a clipboard sync tool does) must get the replacement:
+// the target would paste what it claims. So the user's content is served instead only to the
+// clipboard managers known to keep what they read without claiming it, and, where the offer says
+// so, to anyone but the target once the user has pressed a key or a button (a paste they ask for
+// elsewhere).
 class OwedClipboard : public QObject {
     Q_OBJECT
 public:
@@ -53,21 +60,43 @@ public:
     // have acted to keep a copy of every claim: it read one of those claims unasked (another
     // application than the one with the keyboard), or it was seen doing so before.
     using KeeperTest = std::function<bool(unsigned long client, const QSet<quint64>& claims)>;
+    // Whether `client` was seen taking a claim of ours over as it was: it claims what it reads.
+    using ClaimerTest = std::function<bool(unsigned long client)>;
 
-    OwedClipboard(QThreadPool& worker, KeeperTest isKeeper, QObject* parent = nullptr);
+    // Who a replacement on offer is served to.
+    struct Serving {
+        // The target's clients: the replacement, always.
+        QSet<unsigned long> target;
+        // Clipboard managers known to keep what they read without claiming it: the user's content.
+        QSet<unsigned long> managers;
+        // Anyone else gets the replacement; with this set, only until the user presses a key or a
+        // button after the paste keys, and the user's content from then on.
+        bool othersUntilPress = false;
+    };
+
+    OwedClipboard(QThreadPool& worker, KeeperTest isKeeper, ClaimerTest claimsWhatItReads, QObject* parent = nullptr);
     // Puts the user's content back where it is still owed and the clipboard still holds our claim.
     ~OwedClipboard() override;
 
     // The replacement `replacement` (with `text`) was just claimed in place of `usersContent`, at the
-    // clipboard's change count `changeCount`. Clipboard managers (their clients `managers`, none of
-    // them the target's) are served the user's content from it, in all its formats: what they keep
-    // of the clipboard is what the user copied, not a result the user never copied. `tell` gives
-    // the user later words. Returns the debt's number; any earlier one is dropped.
+    // clipboard's change count `changeCount`, and is served as `serving` says (the user's content in
+    // all its formats where it is not): what managers keep of the clipboard is what the user copied,
+    // not a result the user never copied. `tell` gives the user later words. Returns the debt's
+    // number; any earlier one is dropped.
     quint64 take(quor::platform::ClipboardContent usersContent, QString text,
-                 QPointer<quor::platform::ServedMimeData> replacement, qint64 changeCount, QSet<unsigned long> managers,
+                 QPointer<quor::platform::ServedMimeData> replacement, qint64 changeCount, Serving serving,
                  std::function<void(SelectionReplaceOutcome)> tell);
+    // The paste keys are out: presses of the user's count from now on.
+    void keysOut(quint64 debt);
     // The window the paste keys went to: a copy it makes of its own stays.
     void setTarget(quint64 debt, PasteTarget target);
+    // The target may still fetch its paste (from the replacement on offer, or from a program holding
+    // a copy of it): a quit that puts the user's content back says it may paste that instead.
+    void pasteAwaited(quint64 debt);
+    // The target's paste was seen.
+    void pasteSeen(quint64 debt);
+    // The offer serves others only until a press: it awaits a target known to read every claim.
+    bool servesOthersUntilPress() const { return m_held && m_serving.othersUntilPress; }
 
     // The user was told that the target pasted, and the replacement is still on the clipboard: it is
     // owed, and a press of the user's now settles it at once. `wordsIfCutShort` are said should it
@@ -77,12 +106,14 @@ public:
     void expectFetchUntil(quint64 debt, QDeadlineTimer until);
     // The user was told that the result stays on the clipboard: nothing is owed now.
     void resultStays(quint64 debt);
-    // Offers the replacement again, owed, to a target that reads every claim, its clients `targetClients`:
-    // any other reader (a manager keeping every copy, a paste the user makes elsewhere) gets the
-    // user's content instead, in all its formats, and a press of the user's changes nothing of that.
-    // Said should it end before the target's paste is seen: it may not have pasted. Nothing when it
-    // could not be offered.
+    // Offers the replacement again, owed, to a target that reads every claim, its clients `targetClients`,
+    // served to others only until the user presses a key or a button (see Serving); a press settles
+    // nothing. Said should it end before the target's paste is seen: it may not have pasted. Nothing
+    // when it could not be offered.
     QPointer<quor::platform::ServedMimeData> reoffer(quint64 debt, QSet<unsigned long> targetClients);
+    // The replacement on offer to a target known to read every claim stays offered so until its paste
+    // or the end of the follow; the same words should it end before.
+    void awaitKnownReadersPaste(quint64 debt);
 
     // Settles the debt by `ending`: puts the user's content back where it is owed (see above), and
     // for an ending that cuts it short says what is true by then. True when the content went back.
@@ -122,9 +153,12 @@ private:
     QCoro::Task<bool> ownerOffersOurReplacement();
     void noteRead(quint64 claim, unsigned long requestor);
     void settleOnPress(bool settles);
+    // Presses of the user's count from now on.
+    void watchPresses();
+    bool pressedSinceWatched();
     bool pressedSinceOwed();
     // Whether the read being served now is one the replacement on offer is meant for.
-    bool servesTheReplacementNow() const;
+    bool servesTheReplacementNow();
     // Serves the replacement on offer to the readers it is meant for, the user's content to the others.
     void serveAsOwed();
     void onPress();
@@ -132,6 +166,7 @@ private:
 
     QThreadPool& m_worker;
     KeeperTest m_isKeeper;
+    ClaimerTest m_claimsWhatItReads;
     quor::platform::PressNotifier m_presses;
     quor::detail::SignalRelay m_settled;
     quint64 m_debt = 0;
@@ -148,10 +183,9 @@ private:
     quint64 m_ownerMark = 0;
     PasteTarget m_target;
     QSet<unsigned long> m_readers;
-    // For a replacement offered again: the only clients it is served to.
-    std::optional<QSet<unsigned long>> m_servedOnlyTo;
-    // Otherwise, clients it is not served to: clipboard managers.
-    QSet<unsigned long> m_servedNotTo;
+    Serving m_serving;
+    // The target may still fetch its paste (see pasteAwaited).
+    bool m_pasteAwaited = false;
     std::function<void(SelectionReplaceOutcome)> m_tell;
     std::optional<SelectionReplaceOutcome> m_wordsIfCutShort;
     bool m_settlesOnPress = false;

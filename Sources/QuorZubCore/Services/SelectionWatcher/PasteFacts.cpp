@@ -123,15 +123,7 @@ QHash<unsigned long, QString> clipboardManagerProgramClients()
 QSet<unsigned long> clipboardManagerClients()
 {
     const QHash<unsigned long, QString> programs = clipboardManagerProgramClients();
-    QSet<unsigned long> managers(programs.keyBegin(), programs.keyEnd());
-    X11Connection* connection = X11Connection::forCurrentThread();
-    if (connection != nullptr) {
-        const Window owner = XGetSelectionOwner(connection->display(), connection->atom("CLIPBOARD_MANAGER"));
-        if (owner != None) {
-            managers.insert(connection->resourceBase(owner));
-        }
-    }
-    return managers;
+    return QSet<unsigned long>(programs.keyBegin(), programs.keyEnd());
 }
 
 namespace {
@@ -213,8 +205,8 @@ PressWatch& threadPressWatch()
     return watch;
 }
 
-// The watch over keys since a selection was taken, once one was on this thread.
-thread_local PressWatch* s_selectionKeys = nullptr;
+// The watch over keys before a paste, once one was started on this thread.
+thread_local PressWatch* s_keysBeforePaste = nullptr;
 } // namespace
 
 void watchPresses()
@@ -222,16 +214,16 @@ void watchPresses()
     threadPressWatch().start();
 }
 
-void watchKeysSinceSelection()
+void watchKeysBeforePaste()
 {
     thread_local PressWatch keys;
-    s_selectionKeys = &keys;
+    s_keysBeforePaste = &keys;
     keys.start();
 }
 
-std::optional<quint64> keysPressedSinceSelection()
+std::optional<quint64> keysPressedBeforePaste()
 {
-    return s_selectionKeys != nullptr ? s_selectionKeys->keysPressedSinceStart() : std::nullopt;
+    return s_keysBeforePaste != nullptr ? s_keysBeforePaste->keysPressedSinceStart() : std::nullopt;
 }
 
 bool pressedSinceWatched()

@@ -34,8 +34,10 @@ Owner ownerOf(unsigned long window, const QList<PasteTarget>& targets);
 // The client that owns the clipboard now; nothing when nobody does.
 std::optional<unsigned long> clipboardOwnerClient();
 
-// The clients of clipboard managers running now: the owner of CLIPBOARD_MANAGER and every client of
-// a known clipboard manager program (see PasteReadJudge::isClipboardManager).
+// The clients of the known clipboard manager programs running now (see
+// PasteReadJudge::isClipboardManager): they keep what they read without claiming it while its owner
+// lives. Not the owner of CLIPBOARD_MANAGER as such: one (X.org's xclipboard) claims every copy it
+// reads.
 QSet<unsigned long> clipboardManagerClients();
 // The clients of the known clipboard manager programs running now, with their programs' names.
 QHash<unsigned long, QString> clipboardManagerProgramClients();
@@ -71,11 +73,11 @@ void watchPresses();
 bool pressedSinceWatched();
 
 // Watches from now on, on a connection of this thread's own, the keys the user presses other than
-// modifiers: once a selection is taken, such a key in its program may move the caret or the
-// selection. Called after our own copy keys were posted and synced, it does not see them.
-void watchKeysSinceSelection();
-// How many such keys were pressed since; nothing when no selection was watched (or the display has
-// no XInput 2).
-std::optional<quint64> keysPressedSinceSelection();
+// modifiers: once a Replace has looked at its selection, such a key may move the caret or the
+// selection before the paste keys go out.
+void watchKeysBeforePaste();
+// How many such keys were pressed since; nothing when none were watched on this thread (or the
+// display has no XInput 2).
+std::optional<quint64> keysPressedBeforePaste();
 
 } // namespace PasteFacts

@@ -184,7 +184,8 @@ QString selectionReplaceOutcomeName(SelectionReplaceOutcome outcome)
     case SelectionReplaceOutcome::clipboardListsTooManyFormats: return QStringLiteral("clipboardListsTooManyFormats");
     case SelectionReplaceOutcome::clipboardFormatsUntold: return QStringLiteral("clipboardFormatsUntold");
     case SelectionReplaceOutcome::calledOffByQuit: return QStringLiteral("calledOffByQuit");
-    case SelectionReplaceOutcome::selectionMayHaveMoved: return QStringLiteral("selectionMayHaveMoved");
+    case SelectionReplaceOutcome::keyPressedBeforeThePaste: return QStringLiteral("keyPressedBeforeThePaste");
+    case SelectionReplaceOutcome::quitBeforeThePaste: return QStringLiteral("quitBeforeThePaste");
     }
     return QStringLiteral("unknown");
 }

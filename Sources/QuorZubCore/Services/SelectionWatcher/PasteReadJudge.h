@@ -71,7 +71,8 @@ public:
     static bool isSharedInterpreter(const QString& executableName);
     // Programs that connect other machines' (or sandboxes') clients to this display as their own.
     static bool isForwardingProcess(const QString& executableName);
-    // Clipboard managers: programs that read every copy to keep it, and put it back later.
+    // Clipboard managers: programs that read every copy to keep it, and put it back later, without
+    // claiming the clipboard while its owner lives.
     static bool isClipboardManager(const QString& executableName);
     // One log line: the outcome and who read the replacement when.
     static QString describe(SelectionReplaceOutcome outcome, const QList<PasteRead>& reads, const PasteTarget& target);

@@ -103,6 +103,9 @@ QCoro::Task<> ReplacementFollow::run(std::shared_ptr<ReplacementFollow> follow)
         case Phase::reoffered:
             phase = co_await follow->followReoffer();
             break;
+        case Phase::heldElsewhere:
+            phase = co_await follow->followHeldElsewhere();
+            break;
         case Phase::over: break;
         }
     }
@@ -124,6 +127,7 @@ void ReplacementFollow::toldPasted()
 {
     tell(SelectionReplaceOutcome::pasted);
     m_setup.owed->owe(m_setup.debt, std::nullopt);
+    m_setup.owed->pasteSeen(m_setup.debt);
 }
 
 void ReplacementFollow::tell(SelectionReplaceOutcome outcome)
@@ -319,7 +323,9 @@ QCoro::Task<ReplacementFollow::Phase> ReplacementFollow::followReoffer()
             co_return Phase::over;
         }
         if (watch.isTakenOver()) {
-            co_return Phase::over;
+            m_setup.log(QStringLiteral("another program took the replacement offered again over: the target may fetch "
+                                       "it from there"));
+            co_return Phase::heldElsewhere;
         }
         if (watch.hasTimedOut()) {
             // The user's clipboard goes back as a claim of its own, and the words say the paste was
@@ -330,4 +336,17 @@ QCoro::Task<ReplacementFollow::Phase> ReplacementFollow::followReoffer()
         }
         co_await watch.nextEvent();
     }
+}
+
+QCoro::Task<ReplacementFollow::Phase> ReplacementFollow::followHeldElsewhere()
+{
+    if (m_setup.told != SelectionReplaceOutcome::pasted) {
+        m_setup.owed->pasteAwaited(m_setup.debt);
+    }
+    try {
+        co_await quorSleep(remaining(m_setup.until), m_setup.token);
+    } catch (const QuorCancelledError&) {
+        // Other clipboard work, or the quit, settles what is owed itself.
+    }
+    co_return Phase::over;
 }

@@ -46,9 +46,10 @@ QCoro::Task<bool> takeReads(ReplacementFetchWatch& watch, ReplaceReport& report,
                             QPointer<QObject> owner);
 
 // After the wait for the target's fetch, follows a replacement a while longer where later facts may
-// change what the user was told: a target that fetches only after the wait (a busy program), and a
-// target that turns out to read every claim on its own, whose one read of the replacement proved
-// nothing. The user's words follow the facts. It acts only while no other clipboard work has begun
+// change what the user was told: a target that fetches only after the wait (a busy program), a
+// target that reads every claim on its own (known before, or found so now), whose one read of the
+// replacement proved nothing, and a replacement another program holds a copy of, from which the
+// target may still fetch. The user's words follow the facts. It acts only while no other clipboard work has begun
 // (`token`) and the clipboard holds what it left there, and it takes a read for the target's paste
 // only while the user has pressed no key or button since the paste keys: a later read may be a paste
 // the user made. The user's clipboard is kept by `owed`, which puts it back, and says what is true,
@@ -60,8 +61,13 @@ public:
         unfetched,
         // The user's clipboard was put back: does the target read that claim too, unasked?
         afterRestore,
-        // The replacement is offered again, to a target known to read every claim.
+        // The replacement is offered again, to a target known to read every claim (or still offered
+        // to one known so before the paste keys).
         reoffered,
+        // Another program took the replacement over as it was (a keeper of every copy): the target may
+        // fetch its paste from there, unseen, until the end of the follow; the user's clipboard comes
+        // back then.
+        heldElsewhere,
         over,
     };
 
@@ -105,6 +111,7 @@ private:
     QCoro::Task<Phase> followUnfetched();
     QCoro::Task<Phase> followRestored();
     QCoro::Task<Phase> followReoffer();
+    QCoro::Task<Phase> followHeldElsewhere();
     // Waits out a further fetch after the target's last one, then puts the user's clipboard back;
     // false when it did not go back (another program copied meanwhile, or the follow was ended).
     QCoro::Task<bool> restoreAfterLastFetch(ReplacementFetchWatch& watch);

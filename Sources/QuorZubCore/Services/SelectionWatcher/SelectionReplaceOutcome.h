@@ -56,8 +56,9 @@ enum class SelectionReplaceOutcome {
     // application quit. Whether it pasted is not known; the user's clipboard is back unless another
     // program copied since.
     pasteNotSeen,
-    // The paste keys went out, and only the target read the replacement afterwards, with the read it
-    // makes of every claim on its own: whether it pasted is not known. It stays on the clipboard.
+    // The paste keys went out to a target known to read every claim on its own, and by the end of the
+    // wait only that read of the replacement (or none) came: its paste is awaited to the end of the
+    // follow, the replacement offered to it meanwhile, and later words tell how it ended.
     targetReadOnlyAsItReadsEveryClaim,
     // The selection is no longer there, as far as X11 shows it (its program released PRIMARY or
     // hands out other text or none now, or another window claimed it: the caret moved, the text
@@ -71,9 +72,12 @@ enum class SelectionReplaceOutcome {
     // target fetched the replacement, and before the user was told anything. Nothing was pasted,
     // and the user's clipboard is as it was.
     calledOffByQuit,
-    // The user pressed a key (not a modifier) after the selection was taken, and nothing showed the
-    // selection still there afterwards (its program does not tell, did not answer, or the key came
-    // after it told): in that program the key may have moved the caret or the selection, and keys
-    // would paste there. Nothing was sent; the user's clipboard is as it was.
-    selectionMayHaveMoved,
+    // The user pressed a key (not a modifier) after the selection was looked at and before the paste
+    // keys: it may have moved the caret or the selection there, and keys would paste at the caret.
+    // Nothing was sent; the user's clipboard is back.
+    keyPressedBeforeThePaste,
+    // Told later only: the application quit while the target's paste was still awaited (it reads
+    // every claim, or another program held a copy of the replacement for it). The user's clipboard
+    // went back first, so a paste the target makes now is of that, not of the result.
+    quitBeforeThePaste,
 };

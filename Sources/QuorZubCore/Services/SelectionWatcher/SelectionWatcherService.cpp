@@ -108,9 +108,10 @@ SelectionWatcherService::SelectionWatcherService(QObject* parent)
                 }
             });
     connect(&Clipboard::shared(), &Clipboard::ownContentRead, this, &SelectionWatcherService::noteOwnContentRead);
-    m_owed = std::make_unique<OwedClipboard>(m_windowQueries, [this](unsigned long client, const QSet<quint64>& claims) {
-        return isKnownKeeper(client, claims);
-    });
+    m_owed = std::make_unique<OwedClipboard>(
+        m_windowQueries,
+        [this](unsigned long client, const QSet<quint64>& claims) { return isKnownKeeper(client, claims); },
+        [this](unsigned long client) { return m_knownKeepers.contains(client); });
     connect(m_owed.get(), &OwedClipboard::keeperSeen, this, [this](const PasteReader& keeper) {
         // A few at most run at once.
         if (m_knownKeepers.size() >= 16 && !m_knownKeepers.contains(keeper.client)) {
@@ -404,18 +405,13 @@ QCoro::Task<std::optional<QString>> SelectionWatcherService::captureSelectedText
         co_return std::nullopt;
     }
     if (selected && !selected->trimmed().isEmpty()) {
-        watchKeysSinceSelection();
         co_return selected;
     }
     if (!allowClipboardFallback || token.isCancelled() || m_quitting || m_isCapturingFallback || m_isReplacing
         || shouldSkipFallback(role, subrole) || !QuorPermissionCenter::isAccessibilityGranted(false)) {
         co_return std::nullopt;
     }
-    const std::optional<QString> copied = co_await captureViaClipboardFallback(token);
-    if (self && copied) {
-        watchKeysSinceSelection();
-    }
-    co_return copied;
+    co_return co_await captureViaClipboardFallback(token);
 }
 
 QCoro::Task<std::optional<QString>> SelectionWatcherService::captureViaClipboardFallback(QuorCancellationToken token)
@@ -620,18 +616,17 @@ QCoro::Task<std::optional<SelectionWatcherService::ChosenKeys>> SelectionWatcher
 }
 
 QCoro::Task<Result> SelectionWatcherService::deliverKeys(ChosenKeys keys, QuorCancellationToken token,
-                                                        std::optional<quint64> keysPressed)
+                                                        bool afterUserKeysNone)
 {
     QPointer<SelectionWatcherService> self(this);
     // Named rather than made inside the co_await: GCC 12 destroyed a temporary lambda's copies there
     // twice.
     const bool paste = keys.command == EditingCommand::paste;
     QFuture<Result> posting = QtConcurrent::run(&m_windowQueries, [chord = keys.chord, windows = keys.windows, token,
-                                                                   paste, keysPressed] {
+                                                                   paste, afterUserKeysNone] {
         // Asked right before the keys, on the thread that watches the user's keys.
-        const auto userKeyPressed = [keysPressed] {
-            const std::optional<quint64> now = PasteFacts::keysPressedSinceSelection();
-            return keysPressed && now && *now > *keysPressed;
+        const auto userKeyPressed = [afterUserKeysNone] {
+            return afterUserKeysNone && PasteFacts::keysPressedBeforePaste().value_or(0) > 0;
         };
         const Result result = KeyDelivery::post(chord, windows, token, userKeyPressed);
         if (paste && result == Result::posted) {
@@ -651,12 +646,6 @@ void SelectionWatcherService::logUndelivered(EditingCommand command, Result resu
     logRefusal(QStringLiteral("No %1 keys sent: %2")
                    .arg(command == EditingCommand::copy ? QStringLiteral("copy") : QStringLiteral("paste"),
                         KeyDelivery::reason(result)));
-}
-
-void SelectionWatcherService::watchKeysSinceSelection()
-{
-    // Ordered on the worker before any later check of the keys.
-    static_cast<void>(QtConcurrent::run(&m_windowQueries, &PasteFacts::watchKeysSinceSelection));
 }
 
 void SelectionWatcherService::logRefusal(const QString& refusal)

@@ -372,11 +372,11 @@ private:
     QCoro::Task<std::optional<ChosenKeys>> commandChord(int virtualKey);
     // Posts the keys on the worker, right after looking again at the window they would reach; when
     // nothing was sent, the log says why.
-    // Paste keys start the watch over the user's presses since them (PasteFacts::PressesSince), and
-    // go out only while no key of the user's has come since `keysPressed` were counted (see
-    // StaleSelectionCheck::Check).
+    // Paste keys start the watch over the user's presses since them (PasteFacts::PressesSince). With
+    // `afterUserKeysNone` they go out only while the user has pressed no key since the selection was
+    // looked at (PasteFacts::keysPressedBeforePaste).
     QCoro::Task<quor::platform::KeyDelivery::Result> deliverKeys(ChosenKeys keys, QuorCancellationToken token,
-                                                                 std::optional<quint64> keysPressed = std::nullopt);
+                                                                 bool afterUserKeysNone = false);
     void logUndelivered(quor::platform::EditingCommand command, quor::platform::KeyDelivery::Result result);
     // Waits while another client holds the keyboard, within keyboardReleaseLimit from now; false
     // when it still does then, or `token` called the wait off.
@@ -394,9 +394,13 @@ private:
     // reads; settles the debt at the end of the wait as the outcome requires.
     QCoro::Task<SelectionReplaceOutcome> pasteAndFollow(QString text, QPointer<quor::platform::ServedMimeData> replacement,
                                                         qint64 changeCount, quint64 debt, ChosenKeys pasteKeys,
-                                                        std::optional<quint64> keysPressed,
                                                         QSet<unsigned long> claimReaders, ReplaceReport& report,
                                                         std::shared_ptr<ReplaceCall> call);
+    // Who the replacement for keys `keys` is served to (see OwedClipboard::Serving): the clipboard
+    // managers `managers` get the user's content unless one is the target or was seen claiming a copy
+    // of ours; with a target among `claimReaders`, anyone else only until the user presses something.
+    OwedClipboard::Serving servingFor(const ChosenKeys& keys, QSet<unsigned long> managers,
+                                      const QSet<unsigned long>& claimReaders) const;
     // What follows a replacement after its wait, if anything.
     std::optional<ReplacementFollow::Setup> followAfterWait(SelectionReplaceOutcome outcome, bool restored,
                                                             QString text, quint64 debt,
@@ -421,8 +425,6 @@ private:
     QCoro::Task<> handOverForQuit(std::chrono::milliseconds limit);
     // Logs why no keys were sent, once for a run of the same reason.
     void logRefusal(const QString& refusal);
-    // A selection was taken: keys the user presses from now on may move it (see StaleSelectionCheck).
-    void watchKeysSinceSelection();
     std::optional<QString> frontmostBundleID() const;
     bool isFrontmostAppExcluded(const QSet<QString>& excludedBundleIDs) const;
 

@@ -186,25 +186,17 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalle
         co_return token.isCancelled() ? SelectionReplaceOutcome::calledOff : SelectionReplaceOutcome::keyboardHeld;
     }
     // Keys where the selection has gone would paste at the caret, where the user did not choose.
-    const StaleSelectionCheck::Check selection =
+    const StaleSelectionCheck::Finding selection =
         co_await StaleSelectionCheck::check(m_windowQueries, m_primary->lastRead(), pasteKeys->windows, token);
     if (!self) {
         co_return SelectionReplaceOutcome::unavailable;
     }
-    if (StaleSelectionCheck::isGone(selection.finding)) {
+    if (StaleSelectionCheck::isGone(selection)) {
         co_return SelectionReplaceOutcome::selectionGone;
-    }
-    if (selection.finding == StaleSelectionCheck::Finding::keysPressedSince) {
-        co_return SelectionReplaceOutcome::selectionMayHaveMoved;
     }
     QSet<unsigned long> managers = co_await askingManagers;
     if (!self) {
         co_return SelectionReplaceOutcome::unavailable;
-    }
-    // The target gets the replacement whatever program it is.
-    if (const X11Connection* connection = X11Connection::forCurrentThread()) {
-        managers.remove(connection->resourceBase(pasteKeys->windows.focus));
-        managers.remove(connection->resourceBase(pasteKeys->windows.focusedTopLevel));
     }
     // Stamped later than every claim made so far: one the toolkit has not heard of yet (the user's
     // copy a moment ago, on a busy machine) would make the server refuse a claim stamped with the
@@ -217,15 +209,17 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalle
         logUndelivered(EditingCommand::paste, Result::cancelled);
         co_return SelectionReplaceOutcome::calledOff;
     }
+    // A client known to read every claim reads this one too: its first read is no paste, and the
+    // offer must outlast it.
+    const QSet<unsigned long> claimReaders = latestOfferReadersUnasked();
+    const OwedClipboard::Serving serving = servingFor(*pasteKeys, std::move(managers), claimReaders);
     if (beforePaste) {
         beforePaste();
     }
-    // A client that read what we offered last without being asked to paste it reads every claim.
-    const QSet<unsigned long> claimReaders = latestOfferReadersUnasked();
     const QPointer<ServedMimeData> replacement = pasteboard.writeTrackedText(text);
     const qint64 changeCount = pasteboard.changeCount();
     const quint64 debt = m_owed->take(snapshots.isEmpty() ? quor::platform::ClipboardContent() : snapshots.first().content,
-                                      text, replacement, changeCount, std::move(managers),
+                                      text, replacement, changeCount, serving,
                                       [corrected = call->corrected](SelectionReplaceOutcome later) {
                                           if (corrected) {
                                               corrected(later);
@@ -234,8 +228,7 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalle
     call->debt = debt;
     std::exception_ptr error;
     try {
-        co_return co_await pasteAndFollow(text, replacement, changeCount, debt, *pasteKeys, selection.keysPressed,
-                                          claimReaders, report, call);
+        co_return co_await pasteAndFollow(text, replacement, changeCount, debt, *pasteKeys, claimReaders, report, call);
     } catch (...) {
         error = std::current_exception();
     }
@@ -251,7 +244,6 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::pasteAndFollow(QSt
                                                                             QPointer<ServedMimeData> replacement,
                                                                             qint64 changeCount, quint64 debt,
                                                                             ChosenKeys pasteKeys,
-                                                                            std::optional<quint64> keysPressed,
                                                                             QSet<unsigned long> claimReaders,
                                                                             ReplaceReport& report,
                                                                             std::shared_ptr<ReplaceCall> call)
@@ -269,14 +261,18 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::pasteAndFollow(QSt
             replacement->arm();
         }
         watch->noteKeys();
-        posted = co_await self->deliverKeys(pasteKeys, token, keysPressed);
+        // A key of the user's since the selection was looked at may have moved it: none go then.
+        posted = co_await self->deliverKeys(pasteKeys, token, true);
         // Held since it was let go: the keys wait again, once.
         if (self && posted == Result::keyboardGrabbed) {
             const bool free = co_await self->awaitKeyboardFree(token);
             if (self && free) {
                 watch->noteKeys();
-                posted = co_await self->deliverKeys(pasteKeys, token, keysPressed);
+                posted = co_await self->deliverKeys(pasteKeys, token, true);
             }
+        }
+        if (self && posted == Result::posted) {
+            m_owed->keysOut(debt);
         }
     }
     if (!self || posted != Result::posted) {
@@ -289,7 +285,7 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::pasteAndFollow(QSt
         case Result::cancelled: co_return SelectionReplaceOutcome::calledOff;
         case Result::targetChanged: co_return SelectionReplaceOutcome::focusMoved;
         case Result::keyboardGrabbed: co_return SelectionReplaceOutcome::keyboardHeld;
-        case Result::userKeyPressed: co_return SelectionReplaceOutcome::selectionMayHaveMoved;
+        case Result::userKeyPressed: co_return SelectionReplaceOutcome::keyPressedBeforeThePaste;
         default: co_return SelectionReplaceOutcome::unavailable;
         }
     }
@@ -302,18 +298,27 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::pasteAndFollow(QSt
     if (!self) {
         co_return outcome;
     }
-    // The wait for the target's fetch is over. Pasted, or taken over by a program that keeps a copy
-    // of the replacement, the user's clipboard comes back; another party that copied something else
-    // meanwhile keeps its content. Unfetched, the replacement stays where the user can still paste
-    // it, as the words say.
+    // The wait for the target's fetch is over. Taken over by a program that keeps a copy of the
+    // replacement, the target may still fetch from it, unseen (a read taken for its paste may have
+    // been the one it makes of every claim): the user's clipboard comes back over that copy at the
+    // end of the follow. Pasted, it comes back now; another party that copied something else
+    // meanwhile keeps its content. A target known to read every claim that has not pasted yet is
+    // still offered the replacement. Otherwise, unfetched, the replacement stays where the user can
+    // still paste it, as the words say.
     bool restored = false;
-    if (outcome == SelectionReplaceOutcome::pasted || outcome == SelectionReplaceOutcome::takenOver) {
-        restored = co_await m_owed->settle(debt, OwedClipboard::Ending::fetchWaitOver);
-    } else if (outcome == SelectionReplaceOutcome::calledOffByQuit) {
+    if (outcome == SelectionReplaceOutcome::calledOffByQuit) {
         // Nobody was told that the result stays: the user's clipboard goes back, the result is in the
         // history.
         co_await m_owed->settle(debt, OwedClipboard::Ending::quit);
         co_return outcome;
+    } else if (watch->isTakenOver()) {
+        if (outcome != SelectionReplaceOutcome::pasted) {
+            m_owed->pasteAwaited(debt);
+        }
+    } else if (outcome == SelectionReplaceOutcome::pasted) {
+        restored = co_await m_owed->settle(debt, OwedClipboard::Ending::fetchWaitOver);
+    } else if (m_owed->servesOthersUntilPress()) {
+        m_owed->awaitKnownReadersPaste(debt);
     } else {
         m_owed->resultStays(debt);
     }
@@ -334,8 +339,13 @@ std::optional<ReplacementFollow::Setup> SelectionWatcherService::followAfterWait
         setup.start = ReplacementFollow::Phase::afterRestore;
         setup.restoreClaim = m_owed->restoreClaim();
         setup.restoreChangeCount = m_owed->restoreChangeCount();
-    } else if ((outcome == SelectionReplaceOutcome::notFetched || outcome == SelectionReplaceOutcome::unconfirmed
-                || outcome == SelectionReplaceOutcome::targetReadOnlyAsItReadsEveryClaim)
+    } else if (watch->isTakenOver() && m_owed->isOwed()) {
+        setup.start = ReplacementFollow::Phase::heldElsewhere;
+    } else if (outcome == SelectionReplaceOutcome::targetReadOnlyAsItReadsEveryClaim && m_owed->servesOthersUntilPress()) {
+        setup.start = ReplacementFollow::Phase::reoffered;
+        setup.offeredTo = QSet<unsigned long>(report.target.clients.cbegin(), report.target.clients.cend());
+        setup.watch = std::move(watch);
+    } else if ((outcome == SelectionReplaceOutcome::notFetched || outcome == SelectionReplaceOutcome::unconfirmed)
                && !watch->isTakenOver()) {
         setup.start = ReplacementFollow::Phase::unfetched;
         setup.watch = std::move(watch);
@@ -431,8 +441,13 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::awaitTargetFetch(R
             co_return SelectionReplaceOutcome::notFetched;
         }
         const bool over = watch.hasTimedOut();
-        const std::optional<SelectionReplaceOutcome> judged =
+        std::optional<SelectionReplaceOutcome> judged =
             PasteReadJudge::judge(report.reads, report.target, claimReaders, watch.isTakenOver(), over);
+        // A target known to read every claim may paste later still: it is awaited, whoever else read.
+        if (over && m_owed->servesOthersUntilPress() && judged != SelectionReplaceOutcome::pasted
+            && judged != SelectionReplaceOutcome::takenOver) {
+            judged = SelectionReplaceOutcome::targetReadOnlyAsItReadsEveryClaim;
+        }
         // A quit came before the reads decided anything the user was told: the result does not stay.
         if (over && m_quitting && !call->outcome && judged != SelectionReplaceOutcome::pasted
             && judged != SelectionReplaceOutcome::takenOver) {
@@ -535,4 +550,28 @@ bool SelectionWatcherService::isKnownKeeper(unsigned long client, const QSet<qui
     return std::any_of(claims.cbegin(), claims.cend(), [this, client](quint64 claim) {
         return m_offerReaders.value(claim).value(client).value_or(false);
     });
+}
+
+OwedClipboard::Serving SelectionWatcherService::servingFor(const ChosenKeys& keys, QSet<unsigned long> managers,
+                                                           const QSet<unsigned long>& claimReaders) const
+{
+    OwedClipboard::Serving serving;
+    if (const X11Connection* connection = X11Connection::forCurrentThread()) {
+        for (const unsigned long window : {keys.windows.focus, keys.windows.focusedTopLevel}) {
+            if (window != 0) {
+                serving.target.insert(connection->resourceBase(window));
+            }
+        }
+    }
+    // The target gets the replacement whatever program it is, and so does a program seen claiming
+    // copies of ours, whatever its name.
+    managers.subtract(serving.target);
+    for (auto keeper = m_knownKeepers.keyBegin(); keeper != m_knownKeepers.keyEnd(); ++keeper) {
+        managers.remove(*keeper);
+    }
+    serving.managers = std::move(managers);
+    // Its paste is a later fetch, maybe seconds later: whoever the user pastes into meanwhile gets
+    // what they had copied.
+    serving.othersUntilPress = serving.target.intersects(claimReaders);
+    return serving;
 }

@@ -32,13 +32,12 @@ struct ServerFacts {
     std::optional<unsigned long> ownerNow;
     // The keys go to the program whose window owned PRIMARY at the capture (its client or process).
     bool keysGoToThatOwner = false;
-    std::optional<quint64> keysPressed;
 };
 
 ServerFacts askServer(unsigned long capturedOwner, const KeyTarget::Windows& windows)
 {
     ServerFacts facts;
-    facts.keysPressed = PasteFacts::keysPressedSinceSelection();
+    PasteFacts::watchKeysBeforePaste();
     X11Connection* connection = X11Connection::forCurrentThread();
     if (connection == nullptr || capturedOwner == 0) {
         return facts;
@@ -82,8 +81,6 @@ QString describe(Finding finding)
     case Finding::released: return QStringLiteral("its program released PRIMARY");
     case Finding::claimedElsewhere: return QStringLiteral("another window claimed PRIMARY");
     case Finding::otherText: return QStringLiteral("PRIMARY's owner hands out other text now, or none");
-    case Finding::keysPressedSince:
-        return QStringLiteral("keys were pressed since it was selected, and nothing shows it still there");
     case Finding::there:
     case Finding::notJudged:
     case Finding::unanswered: break;
@@ -97,10 +94,7 @@ void log(Finding finding)
         QuorAppLogger::shared(QStringLiteral("QuorZub"))
             ->info(QStringLiteral("Replace sent no keys: the selection is no longer there (%1)").arg(describe(finding)),
                    QStringLiteral("watcher"));
-    } else if (finding == Finding::keysPressedSince) {
-        QuorAppLogger::shared(QStringLiteral("QuorZub"))
-            ->info(QStringLiteral("Replace sent no keys: the selection may have moved (%1)").arg(describe(finding)),
-                   QStringLiteral("watcher"));
+
     } else if (finding == Finding::unanswered) {
         QuorAppLogger::shared(QStringLiteral("QuorZub"))
             ->info(QStringLiteral("Replace: PRIMARY's owner did not answer whether the selection is still there; the "
@@ -115,11 +109,10 @@ bool isGone(Finding finding)
     return finding == Finding::released || finding == Finding::claimedElsewhere || finding == Finding::otherText;
 }
 
-QCoro::Task<Check> check(QThreadPool& worker, std::optional<PrimaryRead> captured, KeyTarget::Windows windows,
-                         QuorCancellationToken token)
+QCoro::Task<Finding> check(QThreadPool& worker, std::optional<PrimaryRead> captured, KeyTarget::Windows windows,
+                           QuorCancellationToken token)
 {
     const ServerFacts facts = co_await QtConcurrent::run(&worker, &askServer, captured ? captured->owner : 0, windows);
-    Check result{Finding::notJudged, facts.keysPressed};
     std::optional<Finding> finding =
         captured ? judgeOwners(captured->owner, facts) : std::optional<Finding>(Finding::notJudged);
     if (!finding) {
@@ -131,10 +124,8 @@ QCoro::Task<Check> check(QThreadPool& worker, std::optional<PrimaryRead> capture
         co_await reading;
         finding = judgeText(reading.result(), captured->text);
     }
-    const bool shown = *finding == Finding::there || isGone(*finding);
-    result.finding = !shown && facts.keysPressed.value_or(0) > 0 ? Finding::keysPressedSince : *finding;
-    log(result.finding);
-    co_return result;
+    log(*finding);
+    co_return *finding;
 }
 
 } // namespace StaleSelectionCheck

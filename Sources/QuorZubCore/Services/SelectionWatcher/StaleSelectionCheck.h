@@ -36,17 +36,6 @@ enum class Finding {
     notJudged,
     // The owner did not answer within the bounds, or `token` called the check off.
     unanswered,
-    // Nothing above shows the selection still there, and the user has pressed keys (other than
-    // modifiers) since it was taken: in its program they may have moved the caret or the selection.
-    keysPressedSince,
-};
-
-struct Check {
-    Finding finding = Finding::notJudged;
-    // How many keys the user had pressed since the selection was taken when the check began
-    // (PasteFacts::keysPressedSinceSelection); nothing when that is not watched. A key pressed after
-    // it may have moved the selection the check saw.
-    std::optional<quint64> keysPressed;
 };
 
 // How long the owner may be silent while its process does nothing (a stopped program), and how long
@@ -57,9 +46,10 @@ inline constexpr std::chrono::milliseconds checkLimit{2000};
 
 // The finding for `captured` (PrimarySelection::lastRead) with the keys going to `windows`. The X
 // server is asked on `worker`, the owner through a transfer of its own: nothing waits on another
-// client on the calling thread. A finding of a selection gone, or of an owner that did not answer,
-// is one log line.
-QCoro::Task<Check> check(QThreadPool& worker, std::optional<quor::platform::PrimaryRead> captured,
+// client on the calling thread. The keys the user presses from then on are watched on `worker`
+// (PasteFacts::watchKeysBeforePaste): one may move what the check saw. A finding of a selection
+// gone, or of an owner that did not answer, is one log line.
+QCoro::Task<Finding> check(QThreadPool& worker, std::optional<quor::platform::PrimaryRead> captured,
                          quor::platform::KeyTarget::Windows windows, QuorCancellationToken token = {});
 
 // The selection is no longer there: nothing may be pasted.
