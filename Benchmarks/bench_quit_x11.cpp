@@ -3,9 +3,10 @@
 // signals and quit order (quor_test_replacer) quits at the moments that matter. SIGTERM inside the
 // wait for the target's fetch (0.5 s after the Replace, the target pasting 300 ms after the keys);
 // SIGTERM while the result is offered again to a target that reads every claim (2.5 s after the
-// Replace); Quit right after a plain Copy. The time is from sending the quit to the process having
-// ended. user_content_kept is 1 when what the user had copied ("old content", or the copied text
-// after the Copy) is on the clipboard 2 s after the exit: where nothing keeps the clipboard of a
+// Replace); Quit right after a plain Copy; SIGTERM 2.5 s after a Replace over a 1920x1080 photo the
+// user copied in a Qt program (16 encodings). The time is from sending the quit to the process having
+// ended. user_content_kept is 1 when what the user had copied ("old content", the photo, or the
+// copied text after the Copy) is on the clipboard 2 s after the exit: where nothing keeps the clipboard of a
 // program that has quit (no manager, or one that puts nothing back) it is 0 by design. Each case
 // runs a few times; the median row is the figure, the max row the worst run, the mean row of
 // user_content_kept the share of runs that kept it. A manager that is not installed is skipped.
@@ -50,7 +51,7 @@ const QByteArray kReplacement = "NEW";
 
 bool displayReachable = false;
 
-enum class Moment { sigtermInTheWait, sigtermInTheFollow, quitAfterACopy };
+enum class Moment { sigtermInTheWait, sigtermInTheFollow, quitAfterACopy, sigtermWithAPicture };
 
 // The target editor and the reader every case uses, started once.
 struct Desk {
@@ -112,8 +113,9 @@ bool isOwingWhileFollowing(TestEditor& replacer)
     return state.value(QStringLiteral("following")).toBool() && state.value(QStringLiteral("owing")).toBool();
 }
 
-// The target as the case needs it, holding the user's copy, with no event of an earlier run left.
-bool prepareTarget(Desk& desk, Moment moment)
+// The target as the case needs it, holding the user's copy, with no event of an earlier run left;
+// the photo's digest, for a picture.
+std::optional<QString> prepareTarget(Desk& desk, Moment moment)
 {
     TestEditor& target = desk.target;
     target.command("paste-delay 0");
@@ -124,7 +126,11 @@ bool prepareTarget(Desk& desk, Moment moment)
     while (target.waitForEvent(QStringLiteral("pasted"), 0ms)) {
     }
     if (!target.activate()) {
-        return false;
+        return std::nullopt;
+    }
+    if (moment == Moment::sigtermWithAPicture) {
+        target.command("paste-delay 300");
+        return target.command("set-clipboard-picture 1920 1080 photo").value(QStringLiteral("digest")).toString();
     }
     target.command("set-clipboard-text " + kUsersCopy.toBase64());
     if (moment == Moment::sigtermInTheFollow) {
@@ -135,7 +141,7 @@ bool prepareTarget(Desk& desk, Moment moment)
     } else {
         target.command("paste-delay 300");
     }
-    return true;
+    return QString::fromUtf8(kUsersCopy);
 }
 
 // Waits in a real event loop, which sleeps while nothing is due, looking every millisecond whether
@@ -176,7 +182,8 @@ struct QuitRun {
 
 QuitRun quitOnce(Desk& desk, Moment moment)
 {
-    if (!prepareTarget(desk, moment)) {
+    const std::optional<QString> usersCopy = prepareTarget(desk, moment);
+    if (!usersCopy) {
         return {.error = "the target editor did not come to the front"};
     }
     TestEditor replacer({}, QStringLiteral(QUOR_TEST_REPLACER_PATH));
@@ -191,6 +198,8 @@ QuitRun quitOnce(Desk& desk, Moment moment)
     int atMs = 0;
     if (moment == Moment::sigtermInTheWait) {
         atMs = 500;
+    } else if (moment == Moment::sigtermWithAPicture) {
+        atMs = 2500;
     } else if (moment == Moment::sigtermInTheFollow) {
         if (!quorWaitFor([&] { return isOwingWhileFollowing(replacer); })) {
             return {.error = "the replacement was never followed while the clipboard was owed"};
@@ -220,9 +229,12 @@ QuitRun quitOnce(Desk& desk, Moment moment)
     desk.target.command("on-claim off 0");
     const qint64 lookAtMs = std::chrono::milliseconds(kLookAfterExit).count();
     quorWaitFor([&] { return sinceExit.elapsed() >= lookAtMs; }, kLookAfterExit + 1s);
-    const QString expected = QString::fromUtf8(moment == Moment::quitAfterACopy ? kReplacement : kUsersCopy);
-    const QString onTheClipboard = desk.reader.command("dump-clipboard").value(QStringLiteral("text")).toString();
-    return {.goneMs = *goneMs, .userContentKept = onTheClipboard == expected};
+    const QString expected = moment == Moment::quitAfterACopy ? QString::fromUtf8(kReplacement) : *usersCopy;
+    const QJsonObject onTheClipboard = desk.reader.command("dump-clipboard");
+    const QString kept = onTheClipboard.value(moment == Moment::sigtermWithAPicture ? QStringLiteral("image")
+                                                                                     : QStringLiteral("text"))
+                             .toString();
+    return {.goneMs = *goneMs, .userContentKept = kept == expected};
 }
 
 void quitBeside(benchmark::State& state, std::optional<Kind> kind, Moment moment)
@@ -271,7 +283,8 @@ void registerCases()
     }
     const std::vector<std::pair<Moment, std::string>> moments{{Moment::sigtermInTheWait, "sigterm_in_the_wait"},
                                                               {Moment::sigtermInTheFollow, "sigterm_in_the_follow"},
-                                                              {Moment::quitAfterACopy, "quit_after_a_copy"}};
+                                                              {Moment::quitAfterACopy, "quit_after_a_copy"},
+                                                              {Moment::sigtermWithAPicture, "sigterm_with_a_picture"}};
     for (const auto& [kind, managerName] : managers) {
         for (const auto& [moment, momentName] : moments) {
             const std::optional<Kind> beside = kind;

@@ -227,3 +227,29 @@ QPoint TestEditor::blankArea() const
 {
     return QPoint(m_ready.value(QStringLiteral("right")).toInt(), m_ready.value(QStringLiteral("y")).toInt());
 }
+
+std::optional<QByteArray> readClipboard(const QString& target)
+{
+    QProcess xclip;
+    quorEndWithThisProcess(xclip);
+    xclip.start(QStringLiteral("xclip"),
+                {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"), target, QStringLiteral("-o")});
+    QByteArray out;
+    QObject::connect(&xclip, &QProcess::readyReadStandardOutput, [&] { out += xclip.readAllStandardOutput(); });
+    if (!quorWaitFor([&] { return xclip.state() == QProcess::NotRunning; }, 2 * quorPatience)) {
+        xclip.kill();
+        xclip.waitForFinished();
+        return std::nullopt;
+    }
+    out += xclip.readAllStandardOutput();
+    if (xclip.exitStatus() != QProcess::NormalExit || xclip.exitCode() != 0) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+QStringList offeredTargets()
+{
+    return QString::fromLatin1(readClipboard(QStringLiteral("TARGETS")).value_or(QByteArray()))
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}

@@ -85,3 +85,9 @@ private:
     QList<QJsonObject> m_lines;
     QJsonObject m_ready;
 };
+
+// The clipboard's format `target` as another program reads it (xclip), while this process's event
+// loop runs (this process may be the owner); nothing when refused or not read in time.
+std::optional<QByteArray> readClipboard(const QString& target);
+// The clipboard's list of formats, by name, as its owner gives it.
+QStringList offeredTargets();

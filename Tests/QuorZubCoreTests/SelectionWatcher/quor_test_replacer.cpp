@@ -6,6 +6,7 @@
 //     as the application's Copy puts it there) | state (whether it is replacing, following a
 //     replacement, owing the user's clipboard) | quit (as the tray window's Quit)
 // Prints a "ready" event first and a "quitting" event when the event loop has returned.
+#include "QuorPlatform/X11/QuorX11Connection.h"
 #include "QuorZubApp/App/ZubTerminationSignals.h"
 #include "QuorZubCore/Services/SelectionWatcher/PasteReadJudge.h"
 #include "QuorZubCore/Services/SelectionWatcher/SelectionWatcherService.h"
@@ -74,6 +75,11 @@ int main(int argc, char** argv)
                           {QStringLiteral("replacing"), watcher.isReplacing()},
                           {QStringLiteral("following"), watcher.isFollowingAReplacement()},
                           {QStringLiteral("owing"), watcher.isOwingTheUsersClipboard()}});
+            } else if (words.value(0) == "read-unasked") {
+                const std::optional<bool> unasked = watcher.readOurLatestOfferUnasked(
+                    quor::platform::X11Connection::forCurrentThread()->resourceBase(words.value(1).toULong()));
+                emitLine({{QStringLiteral("reply"), QStringLiteral("read-unasked")},
+                          {QStringLiteral("unasked"), unasked ? QJsonValue(*unasked) : QJsonValue()}});
             } else if (words.value(0) == "quit") {
                 emitLine({{QStringLiteral("reply"), QStringLiteral("quit")}});
                 QCoreApplication::quit();

@@ -55,34 +55,6 @@ private:
     std::vector<std::unique_ptr<QProcess>> m_processes;
 };
 
-// What another client reads from the clipboard, through xclip, while this process's event loop
-// runs (this process may be the owner).
-std::optional<QByteArray> readClipboard(const QString& target)
-{
-    QProcess xclip;
-    quorEndWithThisProcess(xclip);
-    xclip.start(QStringLiteral("xclip"),
-                {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"), target, QStringLiteral("-o")});
-    QByteArray out;
-    QObject::connect(&xclip, &QProcess::readyReadStandardOutput, [&] { out += xclip.readAllStandardOutput(); });
-    if (!quorWaitFor([&] { return xclip.state() == QProcess::NotRunning; }, 2 * quorPatience)) {
-        xclip.kill();
-        xclip.waitForFinished();
-        return std::nullopt;
-    }
-    out += xclip.readAllStandardOutput();
-    if (xclip.exitStatus() != QProcess::NormalExit || xclip.exitCode() != 0) {
-        return std::nullopt;
-    }
-    return out;
-}
-
-QStringList offeredTargets()
-{
-    return QString::fromLatin1(readClipboard(QStringLiteral("TARGETS")).value_or(QByteArray()))
-        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
 QStringList imageTargets(const QStringList& targets)
 {
     QStringList images;

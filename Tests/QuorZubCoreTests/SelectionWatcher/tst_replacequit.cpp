@@ -3,11 +3,14 @@
 #include "Support/QuorTestClipboardManager.h"
 #include "Support/QuorTestSupport.h"
 
+#include "ClipboardTestContent.h"
 #include "X11TestDriver.h"
 
 #include "QuorPlatform/X11/QuorX11Connection.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QtTest>
 
@@ -155,6 +158,8 @@ private slots:
                                                             << QByteArray("in the wait");
         QTest::newRow("SIGTERM in the wait, beside copyq") << Kind::CopyQ << QByteArray("SIGTERM")
                                                            << QByteArray("in the wait");
+        QTest::newRow("SIGTERM in the follow, beside copyq") << Kind::CopyQ << QByteArray("SIGTERM")
+                                                             << QByteArray("in the follow");
     }
 
     void quittingBesideTheManagersUsersRun()
@@ -244,6 +249,132 @@ private slots:
         QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), expected);
     }
 
+    // A picture on the clipboard as the program quits beside xfce4-clipman, which keeps every format
+    // of a clipboard whose owner goes: a Qt program's 1920x1080 photo (16 encodings, each made on
+    // request) or a GTK program's (many names of five encodings), a Replace over a selection, and a
+    // SIGTERM 2.5 s or 4 s after it. Every format the user's program offered is served afterwards,
+    // the PNG as the same picture, and the program is gone within 1.5 s.
+    void aPictureIsHandedOverWhole_data()
+    {
+        QTest::addColumn<bool>("gtk");
+        QTest::addColumn<int>("atMs");
+        for (const bool gtk : {false, true}) {
+            for (const int at : {2500, 4000}) {
+                QTest::addRow("%s picture, SIGTERM %d ms after the Replace", gtk ? "GTK" : "Qt", at) << gtk << at;
+            }
+        }
+    }
+
+    void aPictureIsHandedOverWhole()
+    {
+        QFETCH(bool, gtk);
+        QFETCH(int, atMs);
+        using Kind = QuorRealClipboardManager::Kind;
+        if (!QuorRealClipboardManager::isInstalled(Kind::XfceClipman)) {
+            QSKIP("xfce4-clipman is not installed");
+        }
+        QuorRealClipboardManager manager(Kind::XfceClipman);
+        QVERIFY2(manager.isReady(), qPrintable(manager.failure()));
+        const auto quiet = qScopeGuard([this] { m_target->command("set-clipboard-text " + QByteArray("quick").toBase64()); });
+        std::optional<TestEditor> gtkOwner;
+        const QByteArray picture = "1920 1080";
+        if (gtk) {
+            gtkOwner.emplace(QStringList{}, QStringLiteral(QUOR_TEST_CLIPBOARD_OWNER_PATH));
+            QVERIFY(gtkOwner->waitUntilReady());
+            gtkOwner->command("offer-pictures " + picture);
+        } else {
+            m_target->command("set-clipboard-picture " + picture + " photo");
+        }
+        // What the user's program serves (a GTK program refuses an icon of a picture that large).
+        QStringList offered = contentFormats(offeredTargets());
+        offered.removeIf([](const QString& format) { return readClipboard(format).value_or(QByteArray()).isEmpty(); });
+        QVERIFY2(offered.size() >= 5, qPrintable(offered.join(u' ')));
+        const QString digest = quorPictureDigest(QImage::fromData(readClipboard(QStringLiteral("image/png")).value_or(QByteArray())));
+        QVERIFY(m_target->activate());
+        m_target->command("paste-delay 300");
+        TestEditor replacer({}, QStringLiteral(QUOR_TEST_REPLACER_PATH));
+        QVERIFY(replacer.waitUntilReady());
+        QElapsedTimer sinceCall;
+        sinceCall.start();
+        replacer.command("replace " + QByteArray("NEW").toBase64());
+        QVERIFY(quorWaitFor([&] { return sinceCall.elapsed() >= atMs; }));
+        // Plus the rest of the wait for the target's fetch, where the quit comes in it.
+        const qint64 bound = replacer.command("state").value(QStringLiteral("replacing")).toBool() ? 2500 : 1500;
+        QuorDesktopClock gone({replacer.pid()});
+        quit(replacer, "SIGTERM");
+        QVERIFY(quorWaitFor([&] {
+            gone.elapsedMs();
+            return replacer.hasEnded();
+        }));
+        const qint64 took = gone.elapsedMs();
+        qInfo("gone %lld ms after the quit", took);
+        QVERIFY(replacer.endedCleanly());
+        QVERIFY2(took <= bound, qPrintable(QStringLiteral("%1 ms").arg(took)));
+        const std::optional<QJsonObject> pasted = m_target->waitForEvent(QStringLiteral("pasted"), quorPatience);
+        QVERIFY(pasted.has_value());
+        QUOR_TRY_VERIFY(manager.ownsClipboard());
+        const QStringList kept = contentFormats(offeredTargets());
+        for (const QString& format : offered) {
+            QVERIFY2(kept.contains(format), qPrintable(format + QStringLiteral(" is missing from ") + kept.join(u' ')));
+            QVERIFY2(!readClipboard(format).value_or(QByteArray()).isEmpty(), qPrintable(format));
+        }
+        QCOMPARE(quorPictureDigest(QImage::fromData(readClipboard(QStringLiteral("image/png")).value_or(QByteArray()))), digest);
+    }
+
+    // A quit right after a Copy, beside a program that reads nothing more: a client that read claims
+    // of ours on its own and has closed since, or one named like a clipboard manager that never reads.
+    // Neither holds the quit past its bound; the one gone is not waited for at all.
+    void quittingAfterACopyWithinItsBound_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<qint64>("bound");
+        QTest::newRow("a reader that has closed") << QStringLiteral("quor_test_reader") << true << qint64(700);
+        for (const char* name : {"diodon", "greenclip", "parcellite", "xfce4-clipman"}) {
+            QTest::addRow("a program named %s that never reads", name) << QString::fromLatin1(name) << false << qint64(1500);
+        }
+    }
+
+    void quittingAfterACopyWithinItsBound()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, closes);
+        QFETCH(qint64, bound);
+        QTemporaryDir folder;
+        const QString program = folder.filePath(name);
+        QVERIFY(QFile::copy(QStringLiteral(QUOR_TEST_READER_PATH), program));
+        auto other = std::make_unique<TestEditor>(
+            QStringList{QStringLiteral("--class"), QStringLiteral("QuorOtherProgram"), QStringLiteral("--no-primary"),
+                        QStringLiteral("--text"), QStringLiteral("other"), QStringLiteral("--at"), QStringLiteral("600,560")},
+            program);
+        QVERIFY(other->waitUntilReady());
+        QVERIFY(m_target->activate());
+        TestEditor replacer({}, QStringLiteral(QUOR_TEST_REPLACER_PATH));
+        QVERIFY(replacer.waitUntilReady());
+        if (closes) {
+            other->command("on-claim fetch 0");
+            replacer.command("copy " + QByteArray("first").toBase64());
+            QVERIFY(other->waitForEvent(QStringLiteral("fetched-clipboard"), quorPatience).has_value());
+            QUOR_TRY_VERIFY(replacer.command("read-unasked " + QByteArray::number(static_cast<qulonglong>(other->window())))
+                                .value(QStringLiteral("unasked"))
+                                .toBool());
+            other->command("quit");
+            QUOR_TRY_VERIFY(other->hasEnded());
+            other.reset();
+        }
+        replacer.command("copy " + QByteArray("NEW").toBase64());
+        QuorDesktopClock gone({replacer.pid()});
+        quit(replacer, "Quit");
+        QVERIFY(quorWaitFor([&] {
+            gone.elapsedMs();
+            return replacer.hasEnded();
+        }));
+        const qint64 took = gone.elapsedMs();
+        qInfo("gone %lld ms after the quit", took);
+        QVERIFY(replacer.endedCleanly());
+        QVERIFY2(took <= bound, qPrintable(QStringLiteral("%1 ms").arg(took)));
+    }
+
     // A Replace reading a clipboard whose owner answers every 5 s: quitting calls the read off; the
     // program is gone within a second, and the user's clipboard stays with its owner.
     void quittingCallsAReadOff_data()
@@ -298,6 +429,22 @@ private:
             const int signal = how == "SIGTERM" ? SIGTERM : how == "SIGHUP" ? SIGHUP : SIGINT;
             ::kill(static_cast<pid_t>(replacer.pid()), signal);
         }
+    }
+
+    // The formats that hold content, not the protocol's own (nor PIXMAP, a server-side picture that
+    // no manager keeps).
+    static QStringList contentFormats(const QStringList& targets)
+    {
+        static const QStringList protocol{QStringLiteral("TARGETS"), QStringLiteral("MULTIPLE"),
+                                          QStringLiteral("TIMESTAMP"), QStringLiteral("SAVE_TARGETS"),
+                                          QStringLiteral("PIXMAP")};
+        QStringList content;
+        for (const QString& target : targets) {
+            if (!protocol.contains(target) && !content.contains(target)) {
+                content.append(target);
+            }
+        }
+        return content;
     }
 
     static unsigned long clientOf(const TestEditor& editor)

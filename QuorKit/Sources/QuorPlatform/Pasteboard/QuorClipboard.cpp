@@ -465,6 +465,9 @@ bool Clipboard::writeOver(const ClipboardContent& content)
 
 void Clipboard::clear()
 {
+    if (m_givenUp) {
+        return;
+    }
     if (QClipboard* clipboard = systemClipboard()) {
         clipboard->clear(QClipboard::Clipboard);
     }
@@ -472,16 +475,39 @@ void Clipboard::clear()
 
 QCoro::Task<> Clipboard::giveUpAtQuit()
 {
-    const std::optional<RequestLog::OwnClaim> claim = m_requestLog ? m_requestLog->ownClaim() : std::nullopt;
-    if (!claim || !readsLocally()) {
-        co_return;
+    // From now on nothing claims the clipboard again: a claim made as the application ends would be
+    // handed over by the toolkit, which waits seconds for a manager that never answers.
+    m_givenUp = true;
+    // A claim of ours the toolkit has not told of yet is told of once the server's time is learnt.
+    for (int attempt = 0; attempt < 2 && readsLocally(); ++attempt) {
+        const std::optional<RequestLog::OwnClaim> claim = m_requestLog ? m_requestLog->ownClaim() : std::nullopt;
+        if (!claim) {
+            co_return;
+        }
+        co_await forgetOwnContent(claim->window, claim->time);
+        // Only a claim stamped no earlier than the selection's last change takes: ours, if it still is.
+        const unsigned long stamped = claim->time;
+        QFuture<void> releasing = QtConcurrent::run([stamped] {
+            X11Connection* connection = X11Connection::forCurrentThread();
+            if (connection != nullptr) {
+                XSetSelectionOwner(connection->display(), connection->atom("CLIPBOARD"), None, stamped);
+                XSync(connection->display(), False);
+            }
+        });
+        co_await releasing;
+        if (readsLocally()) {
+            co_await learnServerTime();
+        }
     }
+}
+
+QCoro::Task<> Clipboard::forgetOwnContent(unsigned long window, unsigned long claimTime)
+{
     // Told by an event of the kind the server sends when another client takes a selection over, the
     // toolkit drops our content while the server still names us the owner (it asks), and serves no
-    // more of it; stamped just after our claim, it is not taken for one older than it.
-    const unsigned long window = claim->window;
-    const unsigned long cleared = claim->time + 1;
-    QFuture<void> telling = QtConcurrent::run([window, cleared] {
+    // more of it. Stamped with the server's time now, it is later than every claim of ours, none of
+    // which it could be taken to be older than.
+    QFuture<void> telling = QtConcurrent::run([window, claimTime] {
         X11Connection* connection = X11Connection::forCurrentThread();
         if (connection == nullptr) {
             return;
@@ -491,7 +517,7 @@ QCoro::Task<> Clipboard::giveUpAtQuit()
         event.xselectionclear.display = connection->display();
         event.xselectionclear.window = window;
         event.xselectionclear.selection = connection->atom("CLIPBOARD");
-        event.xselectionclear.time = cleared;
+        event.xselectionclear.time = std::max(claimTime + 1, connection->serverTime().value_or(0));
         XSendEvent(connection->display(), window, False, NoEventMask, &event);
         XSync(connection->display(), False);
     });
@@ -503,16 +529,6 @@ QCoro::Task<> Clipboard::giveUpAtQuit()
     if (readsLocally()) {
         co_await qCoro(&m_requestLog->ownClaimCleared, &quor::detail::SignalRelay::fired);
     }
-    // Only a claim stamped no earlier than the selection's last change takes: ours, if it still is.
-    const unsigned long stamped = claim->time;
-    QFuture<void> releasing = QtConcurrent::run([stamped] {
-        X11Connection* connection = X11Connection::forCurrentThread();
-        if (connection != nullptr) {
-            XSetSelectionOwner(connection->display(), connection->atom("CLIPBOARD"), None, stamped);
-            XSync(connection->display(), False);
-        }
-    });
-    co_await releasing;
 }
 
 void Clipboard::write(const QList<Entry>& entries)
@@ -526,6 +542,9 @@ void Clipboard::write(const QList<Entry>& entries)
 
 void Clipboard::write(const ClipboardContent& content)
 {
+    if (m_givenUp) {
+        return;
+    }
     if (QClipboard* clipboard = systemClipboard()) {
         clipboard->setMimeData(new RestoredMimeData(content), QClipboard::Clipboard);
     }
@@ -534,7 +553,7 @@ void Clipboard::write(const ClipboardContent& content)
 QPointer<ServedMimeData> Clipboard::writeTrackedText(const QString& text)
 {
     QClipboard* clipboard = systemClipboard();
-    if (clipboard == nullptr) {
+    if (clipboard == nullptr || m_givenUp) {
         return nullptr;
     }
     auto* data = new ServedMimeData();

@@ -89,7 +89,10 @@ public:
     // as it ends (a manager owning CLIPBOARD_MANAGER that never answers would hold the exit for
     // seconds), then the X server is told, stamped with that claim's own time, so that a claim another
     // client made since stays. A manager that keeps a copy of every claim then puts its own back.
+    // From its call on, nothing claims the clipboard any more (writes do nothing).
     QCoro::Task<> giveUpAtQuit();
+    // Whether giveUpAtQuit() was called.
+    bool isGivenUp() const { return m_givenUp; }
     // Offers exactly these formats and bytes.
     void write(const QList<Entry>& entries);
     // Offers `content` again, each format made when it is asked for.
@@ -152,11 +155,16 @@ private:
     static QCoro::Task<SelectionContentRead> awaitRead(QFuture<SelectionContentRead> read, QDeadlineTimer end,
                                                        QuorCancellationToken token);
 
+    // Makes the toolkit drop the content of our claim (on `window`, stamped `claimTime`), within a
+    // short bound.
+    QCoro::Task<> forgetOwnContent(unsigned long window, unsigned long claimTime);
+
     Clipboard();
     ~Clipboard() override;
 
     qint64 m_changeCount = 0;
     quint64 m_ownClaimSerial = 0;
+    bool m_givenUp = false;
     std::unique_ptr<RequestLog> m_requestLog;
 };
 

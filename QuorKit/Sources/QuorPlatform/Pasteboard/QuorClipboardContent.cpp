@@ -25,6 +25,28 @@ QStringList ClipboardContent::names() const
     return names;
 }
 
+QStringList ClipboardContent::offeredNames() const
+{
+    QStringList offered{QStringLiteral("TIMESTAMP")};
+    offered += names();
+    return offered;
+}
+
+void ClipboardContent::prepareEncodings() const
+{
+    QList<QByteArray> writers;
+    for (const Format& format : formats) {
+        if (format.source != Source::picture) {
+            continue;
+        }
+        const QByteArray writer = imageWriterFormat(format.name).value_or(QByteArray("png"));
+        if ((writer != "png" || picturePNG.isEmpty()) && !writers.contains(writer)) {
+            writers.append(writer);
+        }
+    }
+    m_encodings->prepare(picture, writers);
+}
+
 bool ClipboardContent::offers(const QString& name) const
 {
     return std::any_of(formats.cbegin(), formats.cend(), [&name](const Format& format) { return format.name == name; });
@@ -52,7 +74,7 @@ QByteArray ClipboardContent::bytes(const QString& name) const
         if (writer == "png" && !picturePNG.isEmpty()) {
             return picturePNG;
         }
-        return encodePicture(picture, writer);
+        return picture.isNull() ? QByteArray() : m_encodings->get(picture, writer);
     }
     }
     return {};

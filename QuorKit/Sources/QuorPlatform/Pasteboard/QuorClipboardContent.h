@@ -1,11 +1,14 @@
 #pragma once
 
+#include "QuorPlatform/Pasteboard/QuorPictureEncodings.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace quor::platform {
@@ -13,7 +16,8 @@ namespace quor::platform {
 // What a clipboard offered, kept to be offered again: every format it listed, in its order, with
 // each piece of content kept once. The text is kept once for all the encodings it was offered in,
 // a picture once (as the PNG it was offered as, and decoded) for all its image encodings, which
-// are made again when asked for; every other format keeps the bytes its owner gave.
+// are made again when asked for, each once for the content and every copy of it; every other
+// format keeps the bytes its owner gave.
 struct ClipboardContent {
     enum class Source { bytes, text, picture };
 
@@ -36,10 +40,23 @@ struct ClipboardContent {
     QImage picture;
     QByteArray picturePNG;
 
-    bool operator==(const ClipboardContent& other) const = default;
+    // What the content is, not the encodings made of it so far.
+    bool operator==(const ClipboardContent& other) const
+    {
+        return formats == other.formats && text == other.text && picture == other.picture
+               && picturePNG == other.picturePNG;
+    }
 
     bool isEmpty() const { return formats.isEmpty(); }
     QStringList names() const;
+    // The names as this process lists them to other programs: the protocol's TIMESTAMP first, as
+    // other toolkits list it. A manager that copies every format of a claim (xfce4-clipman) offers
+    // again all but the first it read: that one must be no content.
+    QStringList offeredNames() const;
+    // Starts making every image encoding of the picture on workers, at once, so that a reader that
+    // asks for each in turn (a manager taking a copy as this process quits) is served without a
+    // wait for each; bytes() then takes them as they are made.
+    void prepareEncodings() const;
     bool offers(const QString& name) const;
     // The bytes of format `name`, made now for the text and image encodings; empty for a format
     // not offered.
@@ -57,6 +74,10 @@ struct ClipboardContent {
     // not decode.
     static QImage decodePicture(const QByteArray& bytes);
     static QByteArray encodePicture(const QImage& picture, const QByteArray& writerFormat);
+
+private:
+    // The encodings made so far, shared by the copies of this content.
+    std::shared_ptr<PictureEncodings> m_encodings = std::make_shared<PictureEncodings>();
 };
 
 } // namespace quor::platform

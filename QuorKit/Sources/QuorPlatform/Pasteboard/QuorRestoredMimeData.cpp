@@ -2,13 +2,16 @@
 
 namespace quor::platform {
 
-RestoredMimeData::RestoredMimeData(ClipboardContent content) : m_content(std::move(content)) {}
+RestoredMimeData::RestoredMimeData(ClipboardContent content) : m_content(std::move(content))
+{
+    m_content.prepareEncodings();
+}
 
 RestoredMimeData::~RestoredMimeData() = default;
 
 QStringList RestoredMimeData::formats() const
 {
-    return m_content.names();
+    return m_content.offeredNames();
 }
 
 bool RestoredMimeData::hasFormat(const QString& mimeType) const

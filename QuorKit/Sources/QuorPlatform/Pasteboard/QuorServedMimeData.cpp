@@ -31,11 +31,12 @@ void ServedMimeData::serveInsteadWhen(std::function<bool()> when, ClipboardConte
 {
     m_insteadWhen = std::move(when);
     m_instead = std::move(instead);
+    m_instead.prepareEncodings();
 }
 
 QStringList ServedMimeData::formats() const
 {
-    return servesInstead() ? m_instead.names() : QMimeData::formats();
+    return servesInstead() ? m_instead.offeredNames() : QMimeData::formats();
 }
 
 bool ServedMimeData::hasFormat(const QString& mimeType) const

@@ -63,3 +63,10 @@ bool ClaimReadLog::hasReadWhole(unsigned long client, quint64 claim, const QSet<
     wanted.intersect(offered);
     return asked.contains(wanted);
 }
+
+bool ClaimReadLog::hasEverAsked(unsigned long client, const QSet<unsigned long>& targets) const
+{
+    const QMap<quint64, QSet<unsigned long>> claims = m_asked.value(client);
+    return std::any_of(claims.cbegin(), claims.cend(),
+                       [&targets](const QSet<unsigned long>& asked) { return asked.intersects(targets); });
+}

@@ -35,6 +35,9 @@ public:
         return !contentOnly(m_asked.value(client).value(claim)).isEmpty();
     }
 
+    // Whether `client` asked any of `targets` of a claim of ours it is remembered reading.
+    bool hasEverAsked(unsigned long client, const QSet<unsigned long>& targets) const;
+
     // How a reader reads a whole claim, beyond what its reads of our earlier claims show.
     enum class Reader {
         // Any client reading claims on its own.

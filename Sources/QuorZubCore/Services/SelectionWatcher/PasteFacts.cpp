@@ -11,6 +11,7 @@
 #include <chrono>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XRes.h>
 
 using quor::platform::PressWatch;
 using quor::platform::ProcessFacts;
@@ -160,6 +161,27 @@ auto convertOnce(X11Connection& connection, const char* selection, const char* t
 }
 } // namespace
 
+namespace {
+std::optional<QSet<unsigned long>> connectedClients(X11Connection& connection)
+{
+    int count = 0;
+    XResClient* clients = nullptr;
+    // Non-zero for success.
+    if (XResQueryClients(connection.display(), &count, &clients) == 0 || clients == nullptr) {
+        if (clients != nullptr) {
+            XFree(clients);
+        }
+        return std::nullopt;
+    }
+    QSet<unsigned long> bases;
+    for (int index = 0; index < count; ++index) {
+        bases.insert(clients[index].resource_base);
+    }
+    XFree(clients);
+    return bases;
+}
+} // namespace
+
 HandOver handOverFacts(unsigned long ownClient)
 {
     HandOver facts;
@@ -183,8 +205,25 @@ HandOver handOverFacts(unsigned long ownClient)
         [connection](Window window, Atom property) { return connection->property32(window, property); });
     facts.held = offered.has_value();
     facts.offered = offered.value_or(QList<unsigned long>{});
+    for (const unsigned long format : std::as_const(facts.offered)) {
+        const QByteArray name = connection->atomName(format);
+        if (name.startsWith("image/") || name == "application/x-qt-image" || name == "PIXMAP") {
+            facts.pictureFormats.insert(format);
+        } else if (name.startsWith("text/") || name == "UTF8_STRING" || name == "STRING" || name == "TEXT"
+                   || name == "COMPOUND_TEXT") {
+            facts.textFormats.insert(format);
+        }
+    }
     facts.keepers = clipboardManagerProgramClients();
+    facts.clients = connectedClients(*connection);
     return facts;
+}
+
+bool keepsOnlyText(const QString& program)
+{
+    static const QSet<QString> textOnly{QStringLiteral("parcellite"), QStringLiteral("clipit"),
+                                        QStringLiteral("gpaste-daemon")};
+    return textOnly.contains(program);
 }
 
 bool askManagerToSave(QuorCancellationToken token, std::chrono::milliseconds limit)

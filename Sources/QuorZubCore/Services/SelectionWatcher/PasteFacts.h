@@ -51,11 +51,19 @@ QHash<unsigned long, QString> clipboardManagerProgramClients();
 struct HandOver {
     bool held = false;
     QList<unsigned long> offered;
+    // Of those, the formats of a picture and of text.
+    QSet<unsigned long> pictureFormats;
+    QSet<unsigned long> textFormats;
     std::optional<unsigned long> manager;
     // The clients of the known clipboard manager programs running, with their programs' names.
     QHash<unsigned long, QString> keepers;
+    // Every client connected now; nothing when the server does not tell.
+    std::optional<QSet<unsigned long>> clients;
 };
 HandOver handOverFacts(unsigned long ownClient);
+// Whether the clipboard manager program named `program` keeps only text of what is copied (its
+// history holds no pictures, unless its user asks it to: it is then seen reading them).
+bool keepsOnlyText(const QString& program);
 // Asks the owner of CLIPBOARD_MANAGER to save every format of the clipboard (SAVE_TARGETS), as its
 // owner does before it quits, and waits within `limit` for the answer; true when it said it saved
 // them. This process must serve the manager's reads meanwhile. `token` ends the wait.

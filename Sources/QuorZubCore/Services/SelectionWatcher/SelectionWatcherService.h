@@ -105,9 +105,12 @@ public:
     // How long a quit waits, at most, for the programs known to read every claim (clipboard managers,
     // one of which polls every half second) to read what it leaves on the clipboard whole.
     static constexpr std::chrono::milliseconds quitReaderLimit{1000};
-    // The whole of a quit's settling: the wait for a target's fetch under way, the user's clipboard
-    // put back (over a copy another program took, which means reading it), its readers.
-    static constexpr std::chrono::milliseconds quitSettleLimit{3000};
+    // The whole of a quit's settling: the user's clipboard put back (over a copy another program
+    // took, which means reading it), its readers, the clipboard given up; the rest of the wait for
+    // a target's fetch under way comes on top (pasteFetchLimit).
+    static constexpr std::chrono::milliseconds quitSettleLimit{1200};
+    // What the giving up of the clipboard may take at the end of it.
+    static constexpr std::chrono::milliseconds quitGiveUpLimit{250};
 
     inline static const QString productBundleID = QStringLiteral("com.tallowmer.quorzub");
 
@@ -419,6 +422,9 @@ private:
     // user's clipboard goes back at once.
     static QCoro::Task<> settleAfterPress(QPointer<SelectionWatcherService> self);
     static QCoro::Task<> settleForQuit(QPointer<SelectionWatcherService> self);
+    // Runs `task` in an event loop of its own (the application's has returned) until it ends or
+    // `limit` has passed.
+    void runForQuit(QCoro::Task<> task, std::chrono::milliseconds limit);
     // The clipboard is ours as the application quits: waits (within `limit`) until the programs
     // known to read every claim, and the one that saves whole clipboards, have read it whole or it
     // is no longer ours, then gives it up, for them to put back what they keep.
@@ -460,6 +466,7 @@ private:
     ClaimReadLog m_readLog;
     bool m_quitting = false;
     bool m_settledForQuit = false;
+    QDeadlineTimer m_quitDeadline;
 
     bool m_isMonitoring = false;
     // The last refusal logged, so a run of gestures in one terminal logs it once.

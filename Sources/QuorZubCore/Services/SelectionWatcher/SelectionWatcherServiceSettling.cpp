@@ -36,22 +36,43 @@ void SelectionWatcherService::settleBeforeQuit()
     if (std::exchange(m_quitting, true)) {
         return;
     }
+    // A target's fetch may still be under way (the keys are out, or a late fetch is followed): it is
+    // given the rest of its wait on top.
+    const bool fetching = m_isReplacing || !m_replaceCalls.isEmpty() || !m_owed->fetchExpectedUntil().hasExpired();
+    m_quitDeadline = QDeadlineTimer(quitSettleLimit + (fetching ? pasteFetchLimit : std::chrono::milliseconds(0)),
+                                    Qt::PreciseTimer);
     // The event loop has returned: this one runs the settling, within its bound.
+    runForQuit(settleForQuit(QPointer<SelectionWatcherService>(this)),
+               std::chrono::milliseconds(std::max<qint64>(m_quitDeadline.remainingTime(), 0)));
+    if (!m_settledForQuit) {
+        QuorAppLogger::shared(QStringLiteral("QuorZub"))
+            ->warn(QStringLiteral("Quitting before the clipboard was settled: its bound of %1 ms ran out")
+                       .arg(std::chrono::milliseconds(quitSettleLimit).count()),
+                   QStringLiteral("watcher"));
+    }
+    // However the settling ended, the toolkit is left nothing to hand over as the application ends.
+    if (!Clipboard::shared().isGivenUp() || Clipboard::readsLocally()) {
+        runForQuit(Clipboard::shared().giveUpAtQuit(), quitGiveUpLimit);
+    }
+}
+
+void SelectionWatcherService::runForQuit(QCoro::Task<> task, std::chrono::milliseconds limit)
+{
     QEventLoop loop;
     QTimer bound;
     bound.setSingleShot(true);
     connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(this, &SelectionWatcherService::settledForQuit, &loop, &QEventLoop::quit);
-    bound.start(quitSettleLimit);
-    settleForQuit(QPointer<SelectionWatcherService>(this));
-    if (!m_settledForQuit) {
+    bound.start(limit);
+    const auto done = std::make_shared<bool>(false);
+    [](QCoro::Task<> running, std::shared_ptr<bool> finished, QPointer<QEventLoop> waiting) -> QCoro::Task<> {
+        co_await std::move(running);
+        *finished = true;
+        if (waiting) {
+            waiting->quit();
+        }
+    }(std::move(task), done, QPointer<QEventLoop>(&loop));
+    if (!*done) {
         loop.exec();
-    }
-    if (!m_settledForQuit) {
-        QuorAppLogger::shared(QStringLiteral("QuorZub"))
-            ->warn(QStringLiteral("Quitting before the clipboard was settled: its bound of %1 ms ran out")
-                       .arg(quitSettleLimit.count()),
-                   QStringLiteral("watcher"));
     }
 }
 
@@ -86,7 +107,9 @@ QCoro::Task<> SelectionWatcherService::settleForQuit(QPointer<SelectionWatcherSe
     self->endFollow();
     co_await self->m_owed->settle(self->m_owed->current(), OwedClipboard::Ending::quit);
     if (self) {
-        co_await self->handOverForQuit(quitReaderLimit);
+        // What is left of the quit's bound, less the giving up.
+        const qint64 left = self->m_quitDeadline.remainingTime() - quitGiveUpLimit.count();
+        co_await self->handOverForQuit(std::chrono::milliseconds(std::clamp<qint64>(left, 0, quitReaderLimit.count())));
     }
     if (self) {
         self->m_settledForQuit = true;
@@ -138,10 +161,19 @@ QCoro::Task<> SelectionWatcherService::handOverForQuit(std::chrono::milliseconds
     // The managers running are waited for even where none has read a claim of ours yet (a plain Copy,
     // quit at once): one that polls would find the clipboard gone and put back an older copy of its
     // own. For each, one client of its program reading it is enough: some never read (a manager's
-    // server beside its clipboard monitor, in another process of the program).
+    // server beside its clipboard monitor, in another process of the program). A program that keeps
+    // only text has nothing to take of a claim without text, unless it was seen reading a picture.
+    const bool offersText = !facts.textFormats.isEmpty();
     QHash<QString, QSet<unsigned long>> managerPrograms;
     for (auto client = facts.keepers.cbegin(); client != facts.keepers.cend(); ++client) {
-        managerPrograms[client.value()].insert(client.key());
+        if (offersText || !PasteFacts::keepsOnlyText(client.value())
+            || m_readLog.hasEverAsked(client.key(), facts.pictureFormats)) {
+            managerPrograms[client.value()].insert(client.key());
+        }
+    }
+    // A client that has gone reads nothing more.
+    if (facts.clients) {
+        readers.intersect(*facts.clients);
     }
     const auto pending = [&readers, &facts, &managerPrograms, &hasReadWhole] {
         QSet<unsigned long> left;

@@ -1,0 +1,75 @@
+#include "QuorPlatform/Pasteboard/QuorPictureEncodings.h"
+
+#include "QuorPlatform/Pasteboard/QuorClipboardContent.h"
+
+#include <QCoreApplication>
+#include <QMutexLocker>
+#include <QPointer>
+#include <QPromise>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+namespace quor::platform {
+namespace {
+// Workers of their own, which end with the application: a reader of ours is never kept waiting
+// behind them, nor they behind its work. Made on the application's thread only.
+QThreadPool* encodingWorkers()
+{
+    static QPointer<QThreadPool> workers;
+    QCoreApplication* application = QCoreApplication::instance();
+    if (workers.isNull() && application != nullptr && QThread::currentThread() == application->thread()) {
+        workers = new QThreadPool(application);
+        workers->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+    }
+    return workers.data();
+}
+} // namespace
+
+QByteArray PictureEncodings::get(const QImage& picture, const QByteArray& writer)
+{
+    const Key key{picture.cacheKey(), writer};
+    QPromise<QByteArray> making;
+    QFuture<QByteArray> made;
+    bool mine = false;
+    {
+        const QMutexLocker lock(&m_mutex);
+        made = m_made.value(key);
+        if (!made.isValid()) {
+            // Made here and now, once: a thread asking meanwhile waits for it.
+            made = making.future();
+            m_made.insert(key, made);
+            mine = true;
+        }
+    }
+    if (!mine) {
+        // One not started yet is taken off the workers and made on this thread.
+        return made.result();
+    }
+    making.start();
+    const QByteArray bytes = ClipboardContent::encodePicture(picture, writer);
+    making.addResult(bytes);
+    making.finish();
+    return bytes;
+}
+
+void PictureEncodings::prepare(const QImage& picture, const QList<QByteArray>& writers)
+{
+    QThreadPool* workers = encodingWorkers();
+    if (workers == nullptr || picture.isNull()) {
+        return;
+    }
+    QMutexLocker lock(&m_mutex);
+    for (const QByteArray& writer : writers) {
+        const Key key{picture.cacheKey(), writer};
+        if (!m_made.contains(key)) {
+            m_made.insert(key, QtConcurrent::run(workers, [picture, writer] {
+                              return ClipboardContent::encodePicture(picture, writer);
+                          }));
+        }
+    }
+}
+
+} // namespace quor::platform
