@@ -232,6 +232,13 @@ private slots:
             const std::optional<QJsonObject> outcome = replacer.waitForEvent(QStringLiteral("outcome"), 0ms);
             QVERIFY(outcome.has_value());
             QCOMPARE(outcome->value(QStringLiteral("outcome")).toString(), QStringLiteral("calledOffByQuit"));
+        } else if (moment == "in the follow") {
+            // Its paste was still awaited: the last words say it would paste the user's clipboard now.
+            QString last;
+            while (const std::optional<QJsonObject> corrected = replacer.waitForEvent(QStringLiteral("corrected"), 0ms)) {
+                last = corrected->value(QStringLiteral("outcome")).toString();
+            }
+            QCOMPARE(last, QStringLiteral("quitBeforeThePaste"));
         }
         m_target->command("on-claim off 0");
         QString expected = QStringLiteral("old content");

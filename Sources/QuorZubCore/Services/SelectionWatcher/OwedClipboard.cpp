@@ -236,7 +236,7 @@ QCoro::Task<bool> OwedClipboard::settle(quint64 debt, Ending ending)
     m_owed = false;
     m_fetchUntil = QDeadlineTimer();
     // The target may still paste once we are gone: what it gets then is what the user had copied.
-    const bool pasteStillAwaited = std::exchange(m_pasteAwaited, false) && ending == Ending::quit;
+    const bool pasteStillAwaited = std::exchange(m_pasteAwaited, false) && ending == Ending::quit && back;
     const std::optional<SelectionReplaceOutcome> words =
         pasteStillAwaited ? std::optional<SelectionReplaceOutcome>(SelectionReplaceOutcome::quitBeforeThePaste)
                           : std::exchange(m_wordsIfCutShort, std::nullopt);
