@@ -60,44 +60,71 @@ TestEditor* owner()
     return ownerHolder().get();
 }
 
-void BM_ReadOfferedInPieces(benchmark::State& state)
+// The test clipboard owner; nothing, and the case skipped, without a display or an owner.
+TestEditor* ownerFor(benchmark::State& state)
 {
-    const auto format = static_cast<int>(state.range(0));
     if (!displayReachable) {
         state.SkipWithError("no X display: run it inside ./scripts/with-test-env.sh (./bench.sh does)");
-        return;
+        return nullptr;
     }
     TestEditor* const here = owner();
     if (here == nullptr) {
         state.SkipWithError("the test clipboard owner did not start");
-        return;
     }
-    const QByteArray offer = QByteArray("offer-pieces %1 %2 %3 piece")
-                                 .replace("%1", QByteArray::number(format))
-                                 .replace("%2", QByteArray::number(kOffered))
-                                 .replace("%3", QByteArray::number(kPiece));
+    return here;
+}
+
+// Has the owner offer `bytes` in 1 MiB pieces of `format`, `delayMs` apart, stating the whole or one
+// piece as its size; false, and the case skipped, when it did not take the clipboard.
+bool offerPieces(benchmark::State& state, TestEditor& here, int format, qsizetype bytes, const char* stated, qint64 delayMs)
+{
+    const QByteArray offer = QByteArray("offer-pieces ") + QByteArray::number(format) + ' ' + QByteArray::number(bytes)
+                             + ' ' + QByteArray::number(kPiece) + ' ' + stated + ' ' + QByteArray::number(delayMs);
+    if (!here.command(offer, 3 * quorPatience).value(QStringLiteral("owns")).toBool()) {
+        state.SkipWithError("the owner did not take the clipboard");
+        return false;
+    }
+    return true;
+}
+
+// Reads the clipboard within the clipboard's own bounds; false, and the case skipped, unless the
+// read is refused as too large.
+bool readIsRefused(benchmark::State& state)
+{
     const quor::platform::SelectionLimits limits{Clipboard::contentSilenceLimit, Clipboard::contentReadLimit,
                                                  Clipboard::maximumContentBytes, Clipboard::contentUnwatchedSilenceLimit};
+    QFuture<SelectionContentRead> read =
+        quor::platform::SelectionTransfer::readContent(quor::platform::X11Selection::clipboard, limits);
+    read.waitForFinished();
+    if (read.result().shortfall != SelectionContentRead::Shortfall::tooLarge) {
+        const QString ended = QStringLiteral("the read ended: ") + SelectionContentRead::describe(read.result().shortfall);
+        state.SkipWithError(ended.toStdString().c_str());
+        return false;
+    }
+    return true;
+}
+
+void BM_ReadOfferedInPieces(benchmark::State& state)
+{
+    const auto format = static_cast<int>(state.range(0));
+    TestEditor* const here = ownerFor(state);
+    if (here == nullptr) {
+        return;
+    }
     for (auto _ : state) {
-        if (!here->command(offer, 3 * quorPatience).value(QStringLiteral("owns")).toBool()) {
-            state.SkipWithError("the owner did not take the clipboard");
+        if (!offerPieces(state, *here, format, kOffered, "piece", 0)) {
             return;
         }
         quor_bench::resetPeakResident();
         const double start = quor_bench::residentMegabytes();
         QElapsedTimer clock;
         clock.start();
-        QFuture<SelectionContentRead> read =
-            quor::platform::SelectionTransfer::readContent(quor::platform::X11Selection::clipboard, limits);
-        read.waitForFinished();
+        const bool refused = readIsRefused(state);
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
-        const double peak = quor_bench::statusMegabytes("VmHWM");
-        if (read.result().shortfall != SelectionContentRead::Shortfall::tooLarge) {
-            const QString ended = QStringLiteral("the read ended: ") + SelectionContentRead::describe(read.result().shortfall);
-            state.SkipWithError(ended.toStdString().c_str());
+        if (!refused) {
             return;
         }
-        state.counters["peak_over_start_mb"] = peak - start;
+        state.counters["peak_over_start_mb"] = quor_bench::statusMegabytes("VmHWM") - start;
         state.counters["bound_mb"] = static_cast<double>(Clipboard::maximumContentBytes) / (1024.0 * 1024.0);
     }
 }
@@ -107,41 +134,23 @@ void BM_DrainAfterRefusal(benchmark::State& state)
     const auto format = static_cast<int>(state.range(0));
     const qsizetype offered = state.range(1) * 1'000'000;
     const qint64 kilobytesPerSecond = state.range(2);
-    if (!displayReachable) {
-        state.SkipWithError("no X display: run it inside ./scripts/with-test-env.sh (./bench.sh does)");
-        return;
-    }
-    TestEditor* const here = owner();
+    TestEditor* const here = ownerFor(state);
     if (here == nullptr) {
-        state.SkipWithError("the test clipboard owner did not start");
         return;
     }
-    // The whole stated as its size: the refusal comes with the first answer.
-    const QByteArray offer = QByteArray("offer-pieces %1 %2 %3 whole %4")
-                                 .replace("%1", QByteArray::number(format))
-                                 .replace("%2", QByteArray::number(offered))
-                                 .replace("%3", QByteArray::number(kPiece))
-                                 .replace("%4", QByteArray::number(kPiece / kilobytesPerSecond));
-    const quor::platform::SelectionLimits limits{Clipboard::contentSilenceLimit, Clipboard::contentReadLimit,
-                                                 Clipboard::maximumContentBytes, Clipboard::contentUnwatchedSilenceLimit};
     // The drain at the owner's pace, and the other client's read, twice over.
     const int bound = static_cast<int>(2 * offered / kilobytesPerSecond + 60'000);
     for (auto _ : state) {
-        if (!here->command(offer, 3 * quorPatience).value(QStringLiteral("owns")).toBool()) {
-            state.SkipWithError("the owner did not take the clipboard");
+        // The whole stated as its size: the refusal comes with the first answer.
+        if (!offerPieces(state, *here, format, offered, "whole", kPiece / kilobytesPerSecond)) {
             return;
         }
         QElapsedTimer clock;
         clock.start();
-        QFuture<SelectionContentRead> read =
-            quor::platform::SelectionTransfer::readContent(quor::platform::X11Selection::clipboard, limits);
-        read.waitForFinished();
-        const qint64 toRefusal = clock.elapsed();
-        if (read.result().shortfall != SelectionContentRead::Shortfall::tooLarge) {
-            const QString ended = QStringLiteral("the read ended: ") + SelectionContentRead::describe(read.result().shortfall);
-            state.SkipWithError(ended.toStdString().c_str());
+        if (!readIsRefused(state)) {
             return;
         }
+        const qint64 toRefusal = clock.elapsed();
         quor_bench::resetPeakResident();
         const double atRefusal = quor_bench::residentMegabytes();
         clock.restart();
