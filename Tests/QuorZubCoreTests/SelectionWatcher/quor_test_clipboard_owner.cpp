@@ -16,6 +16,7 @@
 //     whole; the INCR size says the whole or only one piece, both lower bounds. As a simple owner
 //     does, it serves one such transfer at a time, to its empty end, and does not watch for its
 //     reader going: other requests wait meanwhile) |
+//   chunk-delay <ms> (the time between chunks of transfers started from now on) |
 //   before-answer <none|busy|sleep> <ms> (before each answer of content, works on a processor or
 //     sleeps that long) |
 //   answer-as <made|format-32|unwritten> (each answer of content as made, as INTEGER numbers of
@@ -539,6 +540,8 @@ void handleCommand(Owner& owner, QTimer& reclaiming, const QByteArray& line)
         owner.stallAfter.reset();
         const Pieces pieces{parts.value(1).toInt(), parts.value(2).toLongLong(), parts.value(4) == "whole"};
         reply.insert(QStringLiteral("owns"), owner.offer({{"application/x-quor-big", {}, pieces}}));
+    } else if (command == "chunk-delay") {
+        owner.chunkDelayMs = parts.value(1).toInt();
     } else if (command == "answer-as") {
         owner.answerAs = parts.value(1);
     } else if (command == "targets-as") {

@@ -383,6 +383,64 @@ private slots:
         replacesAsIfNothingHadHappened();
     }
 
+    // A read that ends while an owner that serves one reader at a time is still at work for it: the
+    // owner hands 16 MiB over slowly, longer than the whole read may take, and the read is refused as
+    // too large as soon as the size is known, stops at its bound, or is called off before the answer.
+    // The rest is taken after the read for as long as the owner sends, and another program then
+    // reads it whole.
+    void aReadEndedUnderWayLeavesItsOwnerServingTheNext_data()
+    {
+        QTest::addColumn<qsizetype>("bound");
+        // What the owner does before each answer; with "sleep", the read is called off meanwhile.
+        QTest::addColumn<QByteArray>("beforeAnswer");
+        QTest::addColumn<int>("shortfall");
+        using Shortfall = quor::platform::SelectionContentRead::Shortfall;
+        QTest::newRow("refused as too large") << qsizetype(8 * 1024 * 1024) << QByteArray("none 0")
+                                              << static_cast<int>(Shortfall::tooLarge);
+        QTest::newRow("past the read's bound") << Clipboard::maximumContentBytes << QByteArray("none 0")
+                                               << static_cast<int>(Shortfall::tooLong);
+        QTest::newRow("called off before the answer") << Clipboard::maximumContentBytes << QByteArray("sleep 300")
+                                                      << static_cast<int>(Shortfall::calledOff);
+    }
+
+    void aReadEndedUnderWayLeavesItsOwnerServingTheNext()
+    {
+        QFETCH(qsizetype, bound);
+        QFETCH(QByteArray, beforeAnswer);
+        QFETCH(int, shortfall);
+        using quor::platform::SelectionContentRead;
+        constexpr qsizetype size = 16 * 1024 * 1024;
+        ownedBy(*m_owner, "offer-pieces 8 " + QByteArray::number(size) + " 1048576 whole 200");
+        m_owner->command("before-answer " + beforeAnswer);
+        const auto reset = qScopeGuard([this] { resetOwner(); });
+        while (m_owner->waitForEvent(QStringLiteral("serving"), 0ms)) {
+        }
+        const quor::platform::SelectionLimits limits{1000ms, 1500ms, bound, Clipboard::contentUnwatchedSilenceLimit};
+        const QuorCancellationToken callOff;
+        QElapsedTimer clock;
+        clock.start();
+        QFuture<SelectionContentRead> read =
+            quor::platform::SelectionTransfer::readContent(quor::platform::X11Selection::clipboard, limits, callOff);
+        if (beforeAnswer.startsWith("sleep")) {
+            QVERIFY(m_owner->waitForEvent(QStringLiteral("serving"), quorPatience));
+            callOff.cancel();
+        }
+        QVERIFY(quorWaitFor([&read] { return read.isFinished(); }, 3 * quorPatience));
+        const qint64 toAnswer = clock.elapsed();
+        QCOMPARE(SelectionContentRead::describe(read.result().shortfall),
+                 SelectionContentRead::describe(static_cast<SelectionContentRead::Shortfall>(shortfall)));
+        // The next reader's own transfer goes as fast as it reads.
+        m_owner->command("chunk-delay 0");
+        m_owner->command("before-answer none 0");
+        clock.restart();
+        const std::optional<QByteArray> whole = readClipboard(QStringLiteral("application/x-quor-big"));
+        qInfo("read ended after %lld ms; another program's whole read %lld ms later", static_cast<long long>(toAnswer),
+              static_cast<long long>(clock.elapsed()));
+        QVERIFY(whole.has_value());
+        QCOMPARE(whole->size(), size);
+        QVERIFY(*whole == quorBigContent(size));
+    }
+
     // Another client holds the whole server from the moment the owner has written its answer until
     // past the read's bound: the read, which then finds everything in place, is refused all the same
     // once the server serves it again.

@@ -1,8 +1,8 @@
 #pragma once
 
 // One conversation with a selection's owner on a private connection: the requests, the replies
-// (incremental ones too), the bounds of time and bytes, and the draining of a transfer refused as
-// too large. Shared by the readers of text and of whole content in QuorSelectionTransfer.cpp only.
+// (incremental ones too), the bounds of time and bytes, and the draining of a transfer the read left
+// unfinished. Shared by the readers of text and of whole content in QuorSelectionTransfer.cpp only.
 
 #include "QuorPlatform/Process/QuorProcessActivity.h"
 #include "QuorPlatform/Selection/QuorSelectionDrains.h"
@@ -141,17 +141,27 @@ public:
     // Whether the read's end has come. A request of ours may have waited on a server that another
     // client held past it, and answers that came meanwhile are no read within the bound.
     bool pastEnd() const { return Clock::now() >= m_end; }
-    // Whether a transfer was refused as too large while its owner still sends it: it is to be
-    // drained (drainTheRest) before the conversation ends.
-    bool leftATransferUnfinished() const { return m_transferUnfinished; }
+    // Whether the read stopped (refused as too large, past its bound, called off, its owner changed
+    // or silent) with its owner still at work for it: an answer not come yet, or a transfer not at
+    // its end. It is to be drained (drainTheRest) before the conversation ends: an owner that serves
+    // one reader at a time serves no one else until its transfer has reached its end, and one that
+    // writes to a reader gone may wait for ever, or fail.
+    bool leftUnfinished() const { return m_awaited != None || m_transferUnfinished; }
 
-    // Takes the transfer refused as too large to its end, dropping every chunk unread, within bounds
-    // of its own: `end`, and the silence allowed in the read.
-    void drainTheRest(Clock::time_point end, QuorCancellationToken token)
+    // Takes what the read left unfinished to its end, dropping everything unread, for as long as
+    // the owner goes on: the answer awaited, and the transfer it starts or had started, each step
+    // within the time the whole read was allowed and within the silence allowed in the read,
+    // whoever owns the selection meanwhile. `token` calls it off.
+    void drainTheRest(QuorCancellationToken token)
     {
-        m_end = end;
+        m_draining = true;
         m_token = std::move(token);
-        droppingTheRest(Reply::stopped(Shortfall::tooLarge));
+        if (m_awaited != None) {
+            takeLateAnswer();
+        }
+        if (m_transferUnfinished) {
+            droppingTheRest(Reply::stopped(Shortfall::tooLarge));
+        }
     }
 
     Reply convert(Atom target, qsizetype budget)
@@ -160,14 +170,13 @@ public:
         XDeleteProperty(display, m_window, m_property);
         XConvertSelection(display, m_selection, target, m_property, m_window, CurrentTime);
         XFlush(display);
+        m_awaited = target;
         XEvent event;
-        const Shortfall answered = waitFor(event, [this, target](const XEvent& candidate) {
-            return candidate.type == SelectionNotify && candidate.xselection.requestor == m_window
-                   && candidate.xselection.selection == m_selection && candidate.xselection.target == target;
-        });
+        const Shortfall answered = awaitAnswer(event);
         if (answered != Shortfall::none) {
             return Reply::stopped(answered);
         }
+        m_awaited = None;
         if (event.xselection.property == None) {
             return Reply{Reply::Outcome::refused};
         }
@@ -213,7 +222,9 @@ private:
     // works.
     X11EventWait::Look lookAtOwner(std::optional<ProcessActivity>& activity)
     {
-        if (!ownerUnchanged()) {
+        // A drain goes on: the owner's process still waits for the transfer's end, whoever owns the
+        // selection now.
+        if (!m_draining && !ownerUnchanged()) {
             return {true, false};
         }
         bool working = false;
@@ -243,6 +254,37 @@ private:
         case X11EventWait::End::stopped: return Shortfall::ownerChanged;
         }
         return Shortfall::ownerSilent;
+    }
+
+    Shortfall awaitAnswer(XEvent& event)
+    {
+        return waitFor(event, [this](const XEvent& candidate) {
+            return candidate.type == SelectionNotify && candidate.xselection.requestor == m_window
+                   && candidate.xselection.selection == m_selection && candidate.xselection.target == m_awaited;
+        });
+    }
+
+    // Draining, each step gets as long as the whole read had, and no less than the silence allowed.
+    void startDrainStep() { m_end = Clock::now() + std::max(m_limits.total, silenceBound()); }
+
+    // The answer the read stopped waiting for, dropped when it comes; a transfer it starts is left
+    // to be drained.
+    void takeLateAnswer()
+    {
+        startDrainStep();
+        XEvent event;
+        if (awaitAnswer(event) != Shortfall::none) {
+            return;
+        }
+        m_awaited = None;
+        if (event.xselection.property == None) {
+            return;
+        }
+        const std::optional<Header> header = readHeader();
+        Display* display = m_connection->display();
+        XDeleteProperty(display, m_window, m_property);
+        XFlush(display);
+        m_transferUnfinished = header && header->type == m_connection->atom("INCR");
     }
 
     std::optional<Header> readHeader() const
@@ -311,11 +353,13 @@ private:
     {
         Display* display = m_connection->display();
         const QList<unsigned long> announced = takeProperty(sizeof(quint32), false).values();
-        // The transfer starts however it ends: an owner left half-way may serve no one else.
+        // The transfer starts however it ends: until its end, the read leaves it to be drained.
         XDeleteProperty(display, m_window, m_property);
         XFlush(display);
+        m_transferUnfinished = true;
         if (!announced.isEmpty() && announced.first() > static_cast<unsigned long>(budget)) {
-            return leftUnfinishedAsTooLarge();
+            // The refusal comes now; the rest is drained after the read.
+            return Reply::stopped(Shortfall::tooLarge);
         }
         Reply whole{Reply::Outcome::data};
         for (bool first = true;; first = false) {
@@ -331,18 +375,23 @@ private:
                 whole = {};
                 XDeleteProperty(display, m_window, m_property);
                 XFlush(display);
-                return leftUnfinishedAsTooLarge();
+                return Reply::stopped(Shortfall::tooLarge);
             }
             const Reply chunk = takeProperty(header->bytesLeft, true);
             XFlush(display);
             if (chunk.outcome != Reply::Outcome::data) {
-                return chunk;
+                // A chunk that cannot be read may still be there: its deletion asks for the next.
+                whole = {};
+                XDeleteProperty(display, m_window, m_property);
+                XFlush(display);
+                return droppingTheRest(Reply{Reply::Outcome::refused});
             }
             if (first) {
                 whole.type = chunk.type;
                 whole.format = chunk.format;
             }
             if (chunk.items == 0) {
+                m_transferUnfinished = false;
                 return whole;
             }
             if (chunk.format != whole.format) {
@@ -367,22 +416,17 @@ private:
         }
     }
 
-    // The read stops here; the transfer, whose next chunk has been asked for, is drained once the
-    // read has ended, so the refusal does not wait for all of it.
-    Reply leftUnfinishedAsTooLarge()
-    {
-        m_transferUnfinished = true;
-        return Reply::stopped(Shortfall::tooLarge);
-    }
-
     // Asks for every further chunk of a transfer that is not kept and drops it unread, so that its
-    // owner gets to the end it waits for and serves the next reader; within the bounds it has now. The
-    // next chunk has been asked for. Gives `result` back, or why the read stopped meanwhile when
-    // `result` is no stop of its own.
+    // owner gets to the end it waits for and serves the next reader: within the read's bounds, or,
+    // draining, each chunk within the time the whole read had. The next chunk has been asked for.
+    // Gives `result` back, or why the read stopped meanwhile when `result` is no stop of its own.
     Reply droppingTheRest(Reply result)
     {
         Display* display = m_connection->display();
         for (;;) {
+            if (m_draining) {
+                startDrainStep();
+            }
             const Shortfall arrived = awaitChunk();
             if (arrived != Shortfall::none) {
                 return result.outcome == Reply::Outcome::stopped ? result : Reply::stopped(arrived);
@@ -391,6 +435,7 @@ private:
             XDeleteProperty(display, m_window, m_property);
             XFlush(display);
             if (header && header->bytesLeft == 0) {
+                m_transferUnfinished = false;
                 return result;
             }
         }
@@ -415,18 +460,21 @@ private:
     Window m_owner = None;
     std::optional<qint64> m_ownerProcess;
     bool m_transferUnfinished = false;
+    // The target of a request not answered yet.
+    Atom m_awaited = None;
+    // The read has ended; what is left is drained.
+    bool m_draining = false;
 };
 
-// Hands a transfer the read refused as too large over to be drained, after the read: for as long
-// again as the read was allowed, from now.
-inline void drainWhatIsLeft(std::shared_ptr<Conversation> conversation, milliseconds total)
+// Hands what the read left unfinished over to be drained, after the read. With as many drains under
+// way as allowed, it is left where it is.
+inline void drainWhatIsLeft(std::shared_ptr<Conversation> conversation)
 {
-    if (!conversation->isOpen() || !conversation->leftATransferUnfinished()) {
+    if (!conversation->isOpen() || !conversation->leftUnfinished()) {
         return;
     }
-    const Clock::time_point end = Clock::now() + total;
-    SelectionDrains::start([conversation = std::move(conversation), end](const QuorCancellationToken& applicationEnding) {
-        conversation->drainTheRest(end, applicationEnding);
+    SelectionDrains::start([conversation = std::move(conversation)](const QuorCancellationToken& applicationEnding) {
+        conversation->drainTheRest(applicationEnding);
     });
 }
 

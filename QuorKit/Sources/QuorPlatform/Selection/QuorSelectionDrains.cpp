@@ -7,8 +7,6 @@
 
 namespace quor::platform {
 namespace {
-// Drains under way at once; more wait their turn. Each is one refused read of a huge clipboard.
-constexpr int concurrentDrains = 4;
 // How long the application's end waits for drains called off: each sees it within a few tens of
 // milliseconds.
 constexpr int endWaitMs = 1000;
@@ -24,7 +22,7 @@ Drains& drains()
     // destruction, where a connection closed would free the X libraries' state twice.
     static Drains* const instance = [] {
         auto* made = new Drains;
-        made->pool.setMaxThreadCount(concurrentDrains);
+        made->pool.setMaxThreadCount(SelectionDrains::maximumUnderWay);
         qAddPostRoutine([] {
             drains().ending.cancel();
             drains().pool.waitForDone(endWaitMs);
@@ -37,10 +35,10 @@ Drains& drains()
 
 namespace SelectionDrains {
 
-void start(std::function<void(const QuorCancellationToken& applicationEnding)> drain)
+bool start(std::function<void(const QuorCancellationToken& applicationEnding)> drain)
 {
     Drains& all = drains();
-    all.pool.start([drain = std::move(drain), ending = all.ending] { drain(ending); });
+    return all.pool.tryStart([drain = std::move(drain), ending = all.ending] { drain(ending); });
 }
 
 } // namespace SelectionDrains

@@ -59,7 +59,7 @@ SelectionTextRead readTextNow(X11Selection selection, SelectionLimits limits, Cl
 {
     const auto conversation = std::make_shared<Conversation>(selection, limits, end, std::move(token));
     SelectionTextRead read = readTextFrom(*conversation, limits);
-    drainWhatIsLeft(conversation, limits.total);
+    drainWhatIsLeft(conversation);
     return read;
 }
 
@@ -320,7 +320,7 @@ SelectionContentRead readContentNow(X11Selection selection, SelectionLimits limi
 {
     const auto conversation = std::make_shared<Conversation>(selection, limits, end, std::move(token));
     SelectionContentRead read = readContentFrom(*conversation, limits);
-    drainWhatIsLeft(conversation, limits.total);
+    drainWhatIsLeft(conversation);
     return read;
 }
 

@@ -72,8 +72,9 @@ QFuture<SelectionTextRead> readText(X11Selection selection, SelectionLimits limi
 // one text for all the text encodings, one PNG (decoded here) for all the image encodings a
 // writer can make again, the bytes of every other format. A format that cannot be read is left
 // out. A cancelled `token` ends the read. A transfer it stops keeping is still taken to its end
-// and dropped, so that its owner serves the next reader; one refused as too large is, after the
-// read has ended (see SelectionDrains), so the refusal comes as soon as the size is known.
+// and dropped, so that its owner serves the next reader: one the read ends in the middle of (refused
+// as too large, past the read's bound, called off, its owner changed) after the read has ended (see
+// SelectionDrains), so the answer comes as soon as it is known, and for as long as the owner sends.
 QFuture<SelectionContentRead> readContent(X11Selection selection, SelectionLimits limits,
                                           QuorCancellationToken token = {});
 
