@@ -70,6 +70,9 @@ Program managerProgram(Kind kind)
     case Kind::GPaste:
         // The daemon alone, as a desktop session starts it; the package puts it outside PATH.
         return {QStringLiteral("/usr/libexec/gpaste/gpaste-daemon"), {}};
+    case Kind::XClipboard:
+        // Its window in the top right corner, clear of the windows tests place in the middle.
+        return {executable(QStringLiteral("xclipboard")), {QStringLiteral("-geometry"), QStringLiteral("-0+0")}};
     }
     return {};
 }
@@ -136,6 +139,9 @@ QList<std::pair<QString, QByteArray>> settingsFiles(Kind kind)
                  "confirm_exit=false\nautostart=false\nhide_main_window=true\ntabs=&clipboard\n"}};
     case Kind::GPaste:
         return {{QStringLiteral(".config/glib-2.0/settings/keyfile"), "[org/gnome/GPaste]\nsave-history=false\n"}};
+    case Kind::XClipboard:
+        // It has none: it keeps only the copy it shows.
+        return {};
     }
     return {};
 }
@@ -214,6 +220,8 @@ QString QuorRealClipboardManager::name(Kind kind)
         return QStringLiteral("copyq");
     case Kind::GPaste:
         return QStringLiteral("gpaste");
+    case Kind::XClipboard:
+        return QStringLiteral("xclipboard");
     }
     return {};
 }
@@ -332,6 +340,8 @@ bool QuorRealClipboardManager::startManager()
 {
     const QString home = m_folder.filePath(QStringLiteral("home"));
     const QString runtime = m_folder.filePath(QStringLiteral("run"));
+    // Its working folder, also for a manager that has no settings written there.
+    QDir().mkpath(home);
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -367,12 +377,20 @@ bool QuorRealClipboardManager::startManager()
 void QuorRealClipboardManager::waitUntilReady()
 {
     m_probe = std::make_unique<QuorClipboardClaimProbe>(readyText(), m_group, formatsRead(m_kind));
-    const bool ownsManagerRole = m_kind != Kind::XfceClipman;
-    const auto ready = [this, ownsManagerRole] {
-        return m_probe->hasBeenRead() && (ownsManagerRole || ownsClipboardManager());
+    // xclipboard takes the probe's claim over with what it read.
+    const bool takesEveryCopy = m_kind == Kind::XClipboard;
+    const auto ready = [this, takesEveryCopy] {
+        if (!m_probe->hasBeenRead()) {
+            return false;
+        }
+        if (takesEveryCopy) {
+            return ownsClipboard();
+        }
+        return m_kind != Kind::XfceClipman || ownsClipboardManager();
     };
-    const auto hopeless = [this] {
-        return m_manager.state() == QProcess::NotRunning || m_probe->lostClaim() || m_probe->failed();
+    const auto hopeless = [this, takesEveryCopy] {
+        return m_manager.state() == QProcess::NotRunning || (m_probe->lostClaim() && !takesEveryCopy)
+               || m_probe->failed();
     };
     quorWaitFor([&] { return ready() || hopeless(); });
     groupProcesses();
