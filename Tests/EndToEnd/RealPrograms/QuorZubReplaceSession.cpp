@@ -134,19 +134,33 @@ bool QuorZubReplaceSession::waitForBar(const std::optional<QJsonObject>& record)
 
 bool QuorZubReplaceSession::selectLineAt(QPoint point)
 {
-    // Timed by the server, well within any toolkit's double-click time. Again, as a person would,
-    // where a program still busy opening its document took no selection.
-    return quorRetryUntil(
-        [&] {
-            m_input.perform(PointerGesture().click(point).click(point, milliseconds(70)).click(point, milliseconds(70)));
-        },
-        [this] { return barShown(); })
-           && waitForBar();
+    // Timed by the server, well within any toolkit's double-click time.
+    return selectUntilTheBarShows([&] {
+        m_input.perform(PointerGesture().click(point).click(point, milliseconds(70)).click(point, milliseconds(70)));
+    });
 }
 
 bool QuorZubReplaceSession::selectBetween(QPoint from, QPoint to)
 {
-    return quorRetryUntil([&] { m_input.drag(from, to); }, [this] { return barShown(); }) && waitForBar();
+    return selectUntilTheBarShows([&] { m_input.drag(from, to); });
+}
+
+bool QuorZubReplaceSession::selectUntilTheBarShows(const std::function<void()>& select)
+{
+    // Again, as a person would where no bar came: the rows are about Replace. That a selection
+    // showed none is said, with what PRIMARY held (the program misses a selection its program
+    // publishes late, on a busy machine).
+    int attempts = 0;
+    const bool shown = quorRetryUntil(
+        [&] {
+            if (attempts++ > 0) {
+                qInfo("no bar for the selection; PRIMARY holds \"%s\"; selecting again",
+                      qPrintable(QGuiApplication::clipboard()->text(QClipboard::Selection)));
+            }
+            select();
+        },
+        [this] { return barShown(); });
+    return shown && waitForBar();
 }
 
 std::optional<QJsonObject> QuorZubReplaceSession::transform(const QString& shown)

@@ -106,6 +106,7 @@ public:
 
 private:
     bool waitForBar(const std::optional<QJsonObject>& record = std::nullopt);
+    bool selectUntilTheBarShows(const std::function<void()>& select);
 
     QuorPrivateSessionBus m_bus;
     QuorNotificationServer m_notices;
