@@ -132,12 +132,14 @@ bool QuorZubReplaceSession::waitForBar(const std::optional<QJsonObject>& record)
     return m_bar.has_value();
 }
 
+PointerGesture QuorZubReplaceSession::lineSelection(QPoint point)
+{
+    return PointerGesture().click(point).click(point, milliseconds(70)).click(point, milliseconds(70));
+}
+
 bool QuorZubReplaceSession::selectLineAt(QPoint point)
 {
-    // Timed by the server, well within any toolkit's double-click time.
-    return selectUntilTheBarShows([&] {
-        m_input.perform(PointerGesture().click(point).click(point, milliseconds(70)).click(point, milliseconds(70)));
-    });
+    return selectUntilTheBarShows([&] { m_input.perform(lineSelection(point)); });
 }
 
 bool QuorZubReplaceSession::selectBetween(QPoint from, QPoint to)
@@ -160,7 +162,7 @@ bool QuorZubReplaceSession::selectUntilTheBarShows(const std::function<void()>& 
             select();
         },
         [this] { return barShown(); });
-    return shown && waitForBar();
+    return shown && waitForBar(std::nullopt);
 }
 
 std::optional<QJsonObject> QuorZubReplaceSession::transform(const QString& shown)

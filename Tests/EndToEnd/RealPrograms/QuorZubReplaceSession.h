@@ -91,8 +91,13 @@ public:
     // Prints the end of the program's log and what it told the user, for a row that failed.
     void reportFailure();
 
+    // Three clicks at `point`, timed by the server well within any toolkit's double-click time: a
+    // line selected.
+    static PointerGesture lineSelection(QPoint point);
     // Three clicks at `point` (a line selected) and the bar for them; false when no bar came.
     bool selectLineAt(QPoint point);
+    // The bar once it is up, with the pill row; false when it did not come.
+    bool waitForBar() { return waitForBar(std::nullopt); }
     // A drag from `from` to `to` and the bar for it.
     bool selectBetween(QPoint from, QPoint to);
     // Clicks the action on the bar that shows for `shown` and returns the record of its result once
@@ -105,7 +110,7 @@ public:
     bool dismissBar();
 
 private:
-    bool waitForBar(const std::optional<QJsonObject>& record = std::nullopt);
+    bool waitForBar(const std::optional<QJsonObject>& record);
     bool selectUntilTheBarShows(const std::function<void()>& select);
 
     QuorPrivateSessionBus m_bus;

@@ -6,7 +6,9 @@
 
 #include "QuorPlatform/X11/QuorX11Connection.h"
 
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QtTest>
 
 #include <X11/Xatom.h>
@@ -65,6 +67,27 @@ private slots:
         quorWaitFor([&] { return paused.elapsed() >= 1500; });
         editor.resume();
         m_session.verifyReplaced(editor, *replace);
+    }
+
+    // The editor is held from its three clicks until 0.4 s after them: the selection it publishes
+    // then is still the one the user made, and gets the bar; no copy keys replace the user's
+    // clipboard meanwhile.
+    void aSelectionPublishedLateGetsTheBar()
+    {
+        QuorRealEditor editor(Kind::Mousepad, quor_document::lines());
+        QVERIFY2(editor.isReady(), qPrintable(editor.failure()));
+        QVERIFY(m_session.userCopies());
+        const QJsonObject usersClipboard = m_session.clipboard();
+        QVERIFY(m_session.dismissBar());
+        editor.pause();
+        m_session.input().perform(QuorZubReplaceSession::lineSelection(editor.textPoint()));
+        QElapsedTimer held;
+        held.start();
+        quorWaitFor([&] { return held.elapsed() >= 400; });
+        editor.resume();
+        QVERIFY2(m_session.waitForBar(), qPrintable(QStringLiteral("no bar; PRIMARY holds \"%1\"")
+                                                        .arg(QGuiApplication::clipboard()->text(QClipboard::Selection))));
+        QCOMPARE(m_session.clipboard(), usersClipboard);
     }
 
     // End moves the caret off the selection, and GTK lets PRIMARY go: nothing is pasted at the
