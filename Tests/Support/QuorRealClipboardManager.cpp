@@ -2,6 +2,7 @@
 
 #include "Support/QuorClipboardClaimProbe.h"
 #include "Support/QuorRootWindowProperties.h"
+#include "Support/QuorTestProcesses.h"
 #include "Support/QuorTestWaiting.h"
 
 #include "QuorPlatform/X11/QuorX11Connection.h"
@@ -338,31 +339,15 @@ bool QuorRealClipboardManager::startBus()
 
 bool QuorRealClipboardManager::startManager()
 {
-    const QString home = m_folder.filePath(QStringLiteral("home"));
-    const QString runtime = m_folder.filePath(QStringLiteral("run"));
-    // Its working folder, also for a manager that has no settings written there.
-    QDir().mkpath(home);
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
-    environment.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/.local/state"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    QProcessEnvironment environment = quorOwnHomeEnvironment(m_folder.path());
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(m_busAddress));
-    // GTK's accessibility bridge would ask the bus for the accessibility bus, a service of the
-    // machine's; GSettings would keep its settings through a settings service instead of a file.
-    environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+    // GSettings would keep its settings through a settings service instead of a file.
     environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.remove(QStringLiteral("SESSION_MANAGER"));
     const Program program = managerProgram(m_kind);
     m_manager.setProgram(program.path);
     m_manager.setArguments(program.arguments);
     m_manager.setProcessEnvironment(environment);
-    m_manager.setWorkingDirectory(home);
+    m_manager.setWorkingDirectory(environment.value(QStringLiteral("HOME")));
     m_manager.setProcessChannelMode(QProcess::MergedChannels);
     m_manager.setStandardOutputFile(m_folder.filePath(QStringLiteral("manager.log")));
     runInGroup(m_manager, static_cast<pid_t>(m_group));

@@ -1,6 +1,7 @@
 #include "QuorRealEditor.h"
 
 #include "QuorZubCoreTests/SelectionWatcher/X11TestDriver.h"
+#include "Support/QuorTestProcesses.h"
 #include "Support/QuorTestWaiting.h"
 
 #include "QuorPlatform/X11/QuorX11Connection.h"
@@ -57,31 +58,11 @@ Program program(Kind kind, const QTemporaryDir& folder)
 
 QProcessEnvironment environment(const QTemporaryDir& folder)
 {
-    const QString home = folder.filePath(QStringLiteral("home"));
-    const QString runtime = folder.filePath(QStringLiteral("run"));
-    for (const QString& path : {home + QStringLiteral("/.config"), home + QStringLiteral("/.local/share"),
-                                home + QStringLiteral("/.local/state"), home + QStringLiteral("/.cache"), runtime}) {
-        QDir().mkpath(path);
-    }
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
-    env.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/.local/state"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    QProcessEnvironment env = quorOwnHomeEnvironment(folder.path());
     // Settings in memory, local files only, no portal: nothing the toolkit would ask a daemon for.
     env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
     env.insert(QStringLiteral("GIO_USE_VFS"), QStringLiteral("local"));
     env.insert(QStringLiteral("GTK_USE_PORTAL"), QStringLiteral("0"));
-    env.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("x11"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    // No accessibility bus (GTK 3, GTK 4).
-    env.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
-    env.insert(QStringLiteral("GTK_A11Y"), QStringLiteral("none"));
-    env.remove(QStringLiteral("SESSION_MANAGER"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     return env;
 }
 

@@ -97,11 +97,13 @@ private slots:
         QuorRealEditor editor(Kind::Mousepad, quor_document::lines());
         QVERIFY2(editor.isReady(), qPrintable(editor.failure()));
         QVERIFY(m_session.userCopies());
+        bool letGo = false;
         const auto replace = m_session.replaceSelectionAt(editor.textPoint(), [&] {
             m_session.input().key("End");
-            QUOR_TRY_VERIFY(!primaryHasAnOwner());
+            letGo = quorWaitFor([] { return !primaryHasAnOwner(); });
         });
         QVERIFY2(replace.has_value(), qPrintable(m_session.failure()));
+        QVERIFY2(letGo, "mousepad kept PRIMARY after End");
         QVERIFY2(m_session.waitForLastWords(replace->wordsFrom,
                                             QStringLiteral("the text you had selected there is no longer selected")),
                  qPrintable(m_session.wordsSince(replace->wordsFrom).join(u'|')));
