@@ -61,6 +61,9 @@ public:
     // each owner offers its own conversions).
     QJsonObject clipboard();
 
+    // How many times a client has claimed CLIPBOARD since the session started (QuorClipboardClaims).
+    qint64 clipboardClaims() { return m_claims.count(); }
+
     // How many times the program has told the user something so far.
     qsizetype wordCount() const { return m_notices.shown.size(); }
     // What it told them from the `from`th time on, in order.

@@ -18,8 +18,6 @@ namespace {
 using Kind = QuorRealEditor::Kind;
 using std::chrono::milliseconds;
 
-const QString kReplaced = QStringLiteral("Replaced selection in-place.");
-
 bool primaryHasAnOwner()
 {
     quor::platform::X11Connection* connection = quor::platform::X11Connection::forCurrentThread();
@@ -146,6 +144,7 @@ private slots:
         quorWaitFor([&] { return sinceFirst.elapsed() >= 2000; });
         qInfo("the second Replace %lld ms after the first", static_cast<long long>(sinceFirst.elapsed()));
         const qsizetype fromSecond = m_session.wordCount();
+        const qint64 claimsBeforeSecond = m_session.clipboardClaims();
         m_session.input().click(second);
         // The second's own words, after any correction of the first's.
         QUOR_TRY_VERIFY(m_session.wordCount() > fromSecond
@@ -159,9 +158,23 @@ private slots:
         // Not "could not be pasted" either: such a program may paste from the copy it read unasked.
         const bool saysMayNotBePasted =
             isALaterCorrection(firstsLast) || firstsLast.contains(QStringLiteral("not known whether"));
-        QVERIFY2(saysMayNotBePasted, qPrintable(told.join(u'|')));
-        QCOMPARE(editor.command("text").value(QStringLiteral("value")).toString(), quor_document::line);
-        QUOR_TRY_COMPARE(m_session.clipboard(), usersClipboard);
+        const QString text = editor.command("text").value(QStringLiteral("value")).toString();
+        // Read once the second result's claim was followed by another.
+        quorWaitFor([&] { return m_session.clipboardClaims() >= claimsBeforeSecond + 2; });
+        const bool clipboardBack = quorWaitFor([&] { return m_session.clipboard() == usersClipboard; });
+        QStringList wrong;
+        if (!saysMayNotBePasted) {
+            wrong.append(QStringLiteral("the first Replace's last words: ") + firstsLast);
+        }
+        if (text != quor_document::line) {
+            wrong.append(QStringLiteral("the editor holds \"%1\"").arg(text));
+        }
+        if (!clipboardBack) {
+            wrong.append(QStringLiteral("the clipboard holds \"%1\"")
+                             .arg(m_session.clipboard().value(QStringLiteral("text")).toString()));
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n   ")) + QStringLiteral("\n   told: ")
+                                             + told.join(QStringLiteral(" | "))));
     }
 };
 
