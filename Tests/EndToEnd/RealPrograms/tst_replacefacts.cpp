@@ -160,8 +160,9 @@ private slots:
             isALaterCorrection(firstsLast) || firstsLast.contains(QStringLiteral("not known whether"));
         const QString text = editor.command("text").value(QStringLiteral("value")).toString();
         // Read once the second result's claim was followed by another.
-        quorWaitFor([&] { return m_session.clipboardClaims() >= claimsBeforeSecond + 2; });
-        const bool clipboardBack = quorWaitFor([&] { return m_session.clipboard() == usersClipboard; });
+        const bool claimedAgain = quorWaitFor([&] { return m_session.clipboardClaims() >= claimsBeforeSecond + 2; });
+        const bool clipboardBack = claimedAgain ? quorWaitFor([&] { return m_session.clipboard() == usersClipboard; })
+                                                : m_session.clipboard() == usersClipboard;
         QStringList wrong;
         if (!saysMayNotBePasted) {
             wrong.append(QStringLiteral("the first Replace's last words: ") + firstsLast);
