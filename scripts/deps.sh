@@ -56,6 +56,11 @@ TEST_PACKAGES=(
   # beside each (Tests/Support/QuorRealClipboardManager). diodon keeps its history through zeitgeist-core's
   # daemon, which the manager's own session bus starts.
   xfce4-clipman diodon parcellite copyq gpaste-2
+  # The editors and terminal users Replace in, for the tests of Replace in the real programs
+  # (Tests/EndToEnd/RealPrograms): GTK 3, GTK 4 and Qt editors, xedit (whose Ctrl+V fetches nothing)
+  # and xclipboard from x11-apps (X.org's clipboard manager, which claims every copy it reads), and a
+  # terminal that takes no paste keys.
+  mousepad gnome-text-editor featherpad x11-apps xterm
   # A notification daemon whose bus service a desktop installs: the private test bus must never
   # start it (scripts/with-test-env.sh), whatever a test program sends.
   dunst

@@ -2,6 +2,7 @@
 
 #include "Support/QuorClipboardClaimProbe.h"
 #include "Support/QuorRootWindowProperties.h"
+#include "Support/QuorTestProcesses.h"
 #include "Support/QuorTestWaiting.h"
 
 #include "QuorPlatform/X11/QuorX11Connection.h"
@@ -70,6 +71,9 @@ Program managerProgram(Kind kind)
     case Kind::GPaste:
         // The daemon alone, as a desktop session starts it; the package puts it outside PATH.
         return {QStringLiteral("/usr/libexec/gpaste/gpaste-daemon"), {}};
+    case Kind::XClipboard:
+        // Its window in the top right corner, clear of the windows tests place in the middle.
+        return {executable(QStringLiteral("xclipboard")), {QStringLiteral("-geometry"), QStringLiteral("-0+0")}};
     }
     return {};
 }
@@ -136,6 +140,9 @@ QList<std::pair<QString, QByteArray>> settingsFiles(Kind kind)
                  "confirm_exit=false\nautostart=false\nhide_main_window=true\ntabs=&clipboard\n"}};
     case Kind::GPaste:
         return {{QStringLiteral(".config/glib-2.0/settings/keyfile"), "[org/gnome/GPaste]\nsave-history=false\n"}};
+    case Kind::XClipboard:
+        // It has none: it keeps only the copy it shows.
+        return {};
     }
     return {};
 }
@@ -214,6 +221,8 @@ QString QuorRealClipboardManager::name(Kind kind)
         return QStringLiteral("copyq");
     case Kind::GPaste:
         return QStringLiteral("gpaste");
+    case Kind::XClipboard:
+        return QStringLiteral("xclipboard");
     }
     return {};
 }
@@ -330,29 +339,15 @@ bool QuorRealClipboardManager::startBus()
 
 bool QuorRealClipboardManager::startManager()
 {
-    const QString home = m_folder.filePath(QStringLiteral("home"));
-    const QString runtime = m_folder.filePath(QStringLiteral("run"));
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
-    environment.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/.local/state"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    QProcessEnvironment environment = quorOwnHomeEnvironment(m_folder.path());
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(m_busAddress));
-    // GTK's accessibility bridge would ask the bus for the accessibility bus, a service of the
-    // machine's; GSettings would keep its settings through a settings service instead of a file.
-    environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+    // GSettings would keep its settings through a settings service instead of a file.
     environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.remove(QStringLiteral("SESSION_MANAGER"));
     const Program program = managerProgram(m_kind);
     m_manager.setProgram(program.path);
     m_manager.setArguments(program.arguments);
     m_manager.setProcessEnvironment(environment);
-    m_manager.setWorkingDirectory(home);
+    m_manager.setWorkingDirectory(environment.value(QStringLiteral("HOME")));
     m_manager.setProcessChannelMode(QProcess::MergedChannels);
     m_manager.setStandardOutputFile(m_folder.filePath(QStringLiteral("manager.log")));
     runInGroup(m_manager, static_cast<pid_t>(m_group));
@@ -367,12 +362,20 @@ bool QuorRealClipboardManager::startManager()
 void QuorRealClipboardManager::waitUntilReady()
 {
     m_probe = std::make_unique<QuorClipboardClaimProbe>(readyText(), m_group, formatsRead(m_kind));
-    const bool ownsManagerRole = m_kind != Kind::XfceClipman;
-    const auto ready = [this, ownsManagerRole] {
-        return m_probe->hasBeenRead() && (ownsManagerRole || ownsClipboardManager());
+    // xclipboard takes the probe's claim over with what it read.
+    const bool takesEveryCopy = m_kind == Kind::XClipboard;
+    const auto ready = [this, takesEveryCopy] {
+        if (!m_probe->hasBeenRead()) {
+            return false;
+        }
+        if (takesEveryCopy) {
+            return ownsClipboard();
+        }
+        return m_kind != Kind::XfceClipman || ownsClipboardManager();
     };
-    const auto hopeless = [this] {
-        return m_manager.state() == QProcess::NotRunning || m_probe->lostClaim() || m_probe->failed();
+    const auto hopeless = [this, takesEveryCopy] {
+        return m_manager.state() == QProcess::NotRunning || (m_probe->lostClaim() && !takesEveryCopy)
+               || m_probe->failed();
     };
     quorWaitFor([&] { return ready() || hopeless(); });
     groupProcesses();

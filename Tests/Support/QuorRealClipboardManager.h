@@ -16,16 +16,20 @@ class QuorClipboardClaimProbe;
 // and no other test's, and its settings keep it from popping anything up or grabbing hot keys.
 //
 // Ready once it has shown that it works: it has read a claim of CLIPBOARD this handle made
-// (readyText(); xfce4-clipman has also copied every format of it and owns CLIPBOARD_MANAGER). That
-// claim stays on the clipboard, served from a thread of the handle's own so that a manager that
-// polls is never kept waiting, until another client claims the clipboard.
+// (readyText(); xfce4-clipman has also copied every format of it and owns CLIPBOARD_MANAGER;
+// xclipboard has claimed the clipboard with what it read, as it does with every copy). That claim
+// stays on the clipboard, served from a thread of the handle's own so that a manager that polls is
+// never kept waiting, until another client claims the clipboard.
 //
 // Stopped with the handle: the manager and every process it or its bus started are gone, and its
 // clients own no selection, before the destructor returns.
 class QuorRealClipboardManager {
 public:
-    enum class Kind { XfceClipman, Diodon, Parcellite, CopyQ, GPaste };
+    // XClipboard is X.org's own (x11-apps): it owns CLIPBOARD_MANAGER, keeps no history, and claims
+    // every copy it reads with the text it read.
+    enum class Kind { XfceClipman, Diodon, Parcellite, CopyQ, GPaste, XClipboard };
 
+    // The managers that keep a history of copies (every kind but XClipboard).
     static QList<Kind> kinds();
     static QString name(Kind kind);
     // Whether the programs it needs are installed: a test skips the kinds that are not.

@@ -6,6 +6,7 @@
 #include "QuorZubCore/Engine/ZubOfflineTextEngine.h"
 #include "QuorZubCore/Models/ZubConfig.h"
 
+#include "Support/QuorNotificationServer.h"
 #include "Support/QuorPrivateSessionBus.h"
 #include "Support/QuorTestClipboardManager.h"
 #include "Support/QuorTestProcesses.h"
@@ -55,37 +56,6 @@ QJsonObject clipboardContent(TestEditor& reader)
     content.remove(QStringLiteral("formats"));
     return content;
 }
-
-// The test's own notification service on the session bus: records what programs ask it to show.
-class NotificationServer : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-
-public:
-    struct Shown {
-        QString summary;
-        QString body;
-        int timeout = 0;
-    };
-    QList<Shown> shown;
-
-public slots:
-    uint Notify(const QString& /*app*/, uint replaces, const QString& /*icon*/, const QString& summary, const QString& body,
-                const QStringList& /*actions*/, const QVariantMap& /*hints*/, int timeout)
-    {
-        shown.append({summary, body, timeout});
-        return replaces != 0 ? replaces : static_cast<uint>(shown.size());
-    }
-    QStringList GetCapabilities() { return {QStringLiteral("body"), QStringLiteral("body-markup")}; }
-    void CloseNotification(uint /*id*/) {}
-    QString GetServerInformation(QString& vendor, QString& version, QString& specVersion)
-    {
-        vendor = QStringLiteral("test");
-        version = QStringLiteral("1");
-        specVersion = QStringLiteral("1.2");
-        return QStringLiteral("quor-test-notifications");
-    }
-};
 
 qint64 median(QList<qint64> values)
 {
@@ -442,7 +412,7 @@ private slots:
         // meanwhile reaches neither this server nor the program's name.
         QuorPrivateSessionBus privateBus;
         QVERIFY2(!privateBus.address().isEmpty(), privateBus.output().constData());
-        NotificationServer server;
+        QuorNotificationServer server;
         QDBusConnection bus = privateBus.connection();
         QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server, QDBusConnection::ExportAllSlots));
         QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
