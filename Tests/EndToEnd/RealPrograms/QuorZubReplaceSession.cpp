@@ -219,9 +219,8 @@ std::optional<QuorZubReplaceSession::Replace> QuorZubReplaceSession::replaceSele
     return replace;
 }
 
-void QuorZubReplaceSession::verifyReplaced(QuorRealEditor& editor, const Replace& replace)
+void QuorZubReplaceSession::verifyReplaced(QuorRealEditor& editor, const Replace& replace, const QString& said)
 {
-    const QString said = QStringLiteral("Replaced selection in-place.");
     // Every fact is read before any is judged, so that a row that fails says all it found. The
     // clipboard is read once it was claimed again after the result's claim, or at once where
     // nothing was claimed by the time the user was told.

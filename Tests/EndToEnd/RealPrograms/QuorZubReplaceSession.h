@@ -88,9 +88,11 @@ public:
     // its result; `beforeClick` runs right before that click.
     // Nothing, with failure(), where a step did not come about.
     std::optional<Replace> replaceSelectionAt(QPoint point, const std::function<void()>& beforeClick = {});
-    // The result exactly over the line, "Replaced" told, and the user's clipboard back, also after
-    // keys went to the editor (which end any following of the paste).
-    void verifyReplaced(QuorRealEditor& editor, const Replace& replace);
+    // The result exactly over the line, `said` told last ("Replaced" where the paste was seen), and
+    // the user's clipboard back, also after keys went to the editor (which end any following of the
+    // paste).
+    void verifyReplaced(QuorRealEditor& editor, const Replace& replace,
+                        const QString& said = QStringLiteral("Replaced selection in-place."));
     // Prints the end of the program's log and what it told the user, for a row that failed.
     void reportFailure();
 

@@ -44,7 +44,14 @@ private slots:
         const auto replace = m_session.replaceSelectionAt(editor.textPoint());
         QVERIFY2(replace.has_value(), qPrintable(m_session.failure()));
         QCOMPARE(replace->selected.trimmed(), quor_document::line);
-        m_session.verifyReplaced(editor, *replace);
+        if (kind == Manager::XClipboard) {
+            // It claims the result the moment it reads it, so the editor pastes from it, unseen.
+            m_session.verifyReplaced(editor, *replace,
+                                     QStringLiteral("Another program took the clipboard over during the paste, so it is "
+                                                    "not known whether the result was pasted there."));
+        } else {
+            m_session.verifyReplaced(editor, *replace);
+        }
     }
 };
 

@@ -103,8 +103,9 @@ private slots:
             << takenOver;
         QTest::newRow("the target pasted before a take-over")
             << QList<PasteRead>{after(byEditor)} << editorTarget() << none << true << pasted << pasted;
+        // Nobody asked it to paste then: it reads claims on its own, and may paste what it read.
         QTest::newRow("the target reads only before the keys")
-            << QList<PasteRead>{before(byEditor)} << editorTarget() << none << false << waiting << notFetched;
+            << QList<PasteRead>{before(byEditor)} << editorTarget() << none << false << waiting << onlyItsOwnRead;
 
         // A target that reads every claim on its own: its first read of this one may be that read.
         QTest::newRow("a claim reader's read before the keys, then its paste")

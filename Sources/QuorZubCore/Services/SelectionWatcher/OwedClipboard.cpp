@@ -162,6 +162,18 @@ QPointer<ServedMimeData> OwedClipboard::reoffer(quint64 debt, QSet<unsigned long
     return offered;
 }
 
+void OwedClipboard::awaitReadersPaste(quint64 debt)
+{
+    if (!isCurrent(debt)) {
+        return;
+    }
+    if (!m_serving.othersUntilPress) {
+        m_serving.othersUntilPress = true;
+        watchPresses();
+    }
+    awaitKnownReadersPaste(debt);
+}
+
 void OwedClipboard::awaitKnownReadersPaste(quint64 debt)
 {
     if (!isCurrent(debt)) {

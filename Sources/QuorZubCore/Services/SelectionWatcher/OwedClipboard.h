@@ -114,6 +114,9 @@ public:
     // The replacement on offer to a target known to read every claim stays offered so until its paste
     // or the end of the follow; the same words should it end before.
     void awaitKnownReadersPaste(quint64 debt);
+    // The target turned out to read claims on its own: the replacement on offer is served to others
+    // only until the user presses something from now on, and awaits its paste as above.
+    void awaitReadersPaste(quint64 debt);
 
     // Settles the debt by `ending`: puts the user's content back where it is owed (see above), and
     // for an ending that cuts it short says what is true by then. True when the content went back.

@@ -35,6 +35,27 @@ PasteReader readerOf(unsigned long window)
     return reader;
 }
 
+QSet<unsigned long> stillTheSame(const QList<PasteReader>& readers)
+{
+    QSet<unsigned long> same;
+    X11Connection* connection = X11Connection::forCurrentThread();
+    for (const PasteReader& reader : readers) {
+        if (!reader.process) {
+            same.insert(reader.client);
+            continue;
+        }
+        const std::optional<qint64> pid = connection != nullptr ? connection->clientProcess(reader.client) : std::nullopt;
+        if (!pid) {
+            continue;
+        }
+        const ProcessFacts now = ProcessFacts::read(*pid);
+        if (now.pid == reader.process->pid && now.executable == reader.process->executable) {
+            same.insert(reader.client);
+        }
+    }
+    return same;
+}
+
 PasteTarget targetOf(const KeyTarget::Windows& windows, bool intoThisApplication)
 {
     PasteTarget target;

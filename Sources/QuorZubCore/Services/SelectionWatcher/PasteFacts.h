@@ -17,6 +17,10 @@ namespace PasteFacts {
 
 // The client that made window `window`, and its process where the server tells it.
 PasteReader readerOf(unsigned long window);
+// Those of `readers` whose client number still belongs to the process it did when they were seen:
+// the server gives a gone client's number to the next one to connect. A reader whose process was
+// not known is kept.
+QSet<unsigned long> stillTheSame(const QList<PasteReader>& readers);
 // The clients and the process of the windows keys went to.
 PasteTarget targetOf(const quor::platform::KeyTarget::Windows& windows, bool intoThisApplication);
 // The application that has the keyboard now, as a paste target.

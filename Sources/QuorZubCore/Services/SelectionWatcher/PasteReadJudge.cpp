@@ -95,6 +95,8 @@ std::optional<SelectionReplaceOutcome> PasteReadJudge::judge(const QList<PasteRe
             }
         } else if (client != 0) {
             readBeforeKeys.insert(client);
+            // Nobody asked it to paste yet: it reads claims on its own, and may paste what it read.
+            targetReadOnce = targetReadOnce || role == Role::target;
         }
         if (client != 0) {
             readThisClaim.insert(client);

@@ -59,8 +59,8 @@ public:
     // begins a fetch counts. `claimReaders` are the clients that read content this process offered
     // without being asked to paste it: such a client reads every claim on its own, so its first
     // fetch of this one is that read and not the paste; only its next fetch is. A target that has
-    // made only that one fetch by the end of the wait may still paste, or paste what it read then:
-    // whether it pasted is not known. A second process of the target's program that reads claims
+    // made only that one fetch by the end of the wait, or read the claim only before the keys, may
+    // still paste, or paste what it read then: whether it pasted is not known. A second process of the target's program that reads claims
     // so, or read this one before the keys, is another program. Another program's first read of
     // this kind tells nothing either, whether it came before the keys or after them. `takenOver`
     // tells that another program owns the clipboard now; `boundPassed` that the wait is over.

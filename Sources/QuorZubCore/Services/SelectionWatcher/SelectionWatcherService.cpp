@@ -9,6 +9,7 @@
 #include "QuorPlatform/Pasteboard/QuorClipboard.h"
 #include "QuorPlatform/Selection/QuorPrimarySelection.h"
 #include "QuorPlatform/Selection/QuorSelectionTooLargeError.h"
+#include "QuorPlatform/Workspace/QuorWindowPing.h"
 #include "QuorPlatform/Workspace/QuorX11Workspace.h"
 #include "QuorPlatform/X11/QuorX11Connection.h"
 #include "QuorZubCore/Services/SelectionWatcher/PasteFacts.h"
@@ -34,6 +35,7 @@ using quor::platform::Clipboard;
 using quor::platform::EditingCommand;
 using quor::platform::GlobalMouseMonitor;
 using quor::platform::KeyDelivery::Result;
+namespace WindowPing = quor::platform::WindowPing;
 using quor::platform::MouseButtonEvent;
 using quor::platform::PrimarySelection;
 using quor::platform::SelectionTooLargeError;
@@ -400,12 +402,35 @@ QCoro::Task<std::optional<QString>> SelectionWatcherService::captureSelectedText
     // which password fields never publish, and the element's role is unknown.
     const std::optional<QString> role;
     const std::optional<QString> subrole;
-    const std::optional<QString> selected = co_await m_primary->readFreshText();
+    std::optional<QString> selected = co_await m_primary->readFreshText();
     if (!self) {
         co_return std::nullopt;
     }
     if (selected && !selected->trimmed().isEmpty()) {
         co_return selected;
+    }
+    // A busy program may not have taken the gesture in yet: the selection it publishes comes once it
+    // has. Copy keys meanwhile would copy late, and be undone.
+    QFuture<WindowPing::Answer> asking = QtConcurrent::run(&m_windowQueries, [token] {
+        return WindowPing::ask(KeyTarget::currentWindows().focusedTopLevel, catchUpLimit, token);
+    });
+    const WindowPing::Answer caughtUp = co_await asking;
+    if (!self) {
+        co_return std::nullopt;
+    }
+    if (caughtUp == WindowPing::Answer::none) {
+        logRefusal(QStringLiteral("No selection read: its program did not take the gesture in within %1 ms")
+                       .arg(catchUpLimit.count()));
+        co_return std::nullopt;
+    }
+    if (caughtUp == WindowPing::Answer::answered) {
+        selected = co_await m_primary->readFreshText();
+        if (!self) {
+            co_return std::nullopt;
+        }
+        if (selected && !selected->trimmed().isEmpty()) {
+            co_return selected;
+        }
     }
     if (!allowClipboardFallback || token.isCancelled() || m_quitting || m_isCapturingFallback || m_isReplacing
         || shouldSkipFallback(role, subrole) || !QuorPermissionCenter::isAccessibilityGranted(false)) {

@@ -97,6 +97,10 @@ public:
     static constexpr std::chrono::milliseconds lateFetchLimit{5000};
     // A copy that lands after copyWait is undone if it lands within this time of the keystroke.
     static constexpr std::chrono::milliseconds lateCopyLimit{1000};
+    // How long a selection waits for a busy program to take its gesture in (and publish it) before
+    // the selection is given up; a program that does not take the window manager's ping is not
+    // waited for.
+    static constexpr std::chrono::milliseconds catchUpLimit{1000};
     // How long a replacement waits for a running copy or replacement to finish.
     static constexpr std::chrono::milliseconds clipboardQueueLimit{3000};
     // How long the paste keys wait for another window to let the keyboard go (a menu closed, a
@@ -345,6 +349,8 @@ private:
     // The clients known to have read what this process offered last on their own: they read every
     // claim.
     QSet<unsigned long> latestOfferReadersUnasked() const;
+    // What was seen of the processes of `clients` when they read claims of ours.
+    QList<PasteReader> knownFacts(const QSet<unsigned long>& clients) const;
     static QCoro::Task<> classifyReader(QPointer<SelectionWatcherService> self, quint64 claim, unsigned long requestor,
                                         unsigned long client);
     static void markReader(QHash<unsigned long, std::optional<bool>>& readers, unsigned long client, bool unasked);
@@ -450,6 +456,9 @@ private:
     // By claim of ours (Clipboard::ownClaimSerial), the clients that read it: whether they did so on
     // their own, once that is known.
     QHash<quint64, QHash<unsigned long, std::optional<bool>>> m_offerReaders;
+    // Each client seen reading a claim of ours, with its process then: the server gives a gone
+    // client's number to the next one.
+    QHash<unsigned long, PasteReader> m_readerFacts;
     // Set while a copy that did not land in time may still land.
     std::shared_ptr<LateCopyGuard> m_lateCopyGuard;
     // Ends the follow of the last replacement.

@@ -210,8 +210,17 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalle
         co_return SelectionReplaceOutcome::calledOff;
     }
     // A client known to read every claim reads this one too: its first read is no paste, and the
-    // offer must outlast it.
-    const QSet<unsigned long> claimReaders = latestOfferReadersUnasked();
+    // offer must outlast it. Only while its number still belongs to that program.
+    QFuture<QSet<unsigned long>> checking =
+        QtConcurrent::run(&m_windowQueries, &PasteFacts::stillTheSame, knownFacts(latestOfferReadersUnasked()));
+    const QSet<unsigned long> claimReaders = co_await checking;
+    if (!self) {
+        co_return SelectionReplaceOutcome::unavailable;
+    }
+    if (token.isCancelled()) {
+        logUndelivered(EditingCommand::paste, Result::cancelled);
+        co_return SelectionReplaceOutcome::calledOff;
+    }
     const OwedClipboard::Serving serving = servingFor(*pasteKeys, std::move(managers), claimReaders);
     if (beforePaste) {
         beforePaste();
@@ -317,8 +326,8 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::pasteAndFollow(QSt
         }
     } else if (outcome == SelectionReplaceOutcome::pasted) {
         restored = co_await m_owed->settle(debt, OwedClipboard::Ending::fetchWaitOver);
-    } else if (m_owed->servesOthersUntilPress()) {
-        m_owed->awaitKnownReadersPaste(debt);
+    } else if (outcome == SelectionReplaceOutcome::targetReadOnlyAsItReadsEveryClaim) {
+        m_owed->awaitReadersPaste(debt);
     } else {
         m_owed->resultStays(debt);
     }
@@ -341,7 +350,7 @@ std::optional<ReplacementFollow::Setup> SelectionWatcherService::followAfterWait
         setup.restoreChangeCount = m_owed->restoreChangeCount();
     } else if (watch->isTakenOver() && m_owed->isOwed()) {
         setup.start = ReplacementFollow::Phase::heldElsewhere;
-    } else if (outcome == SelectionReplaceOutcome::targetReadOnlyAsItReadsEveryClaim && m_owed->servesOthersUntilPress()) {
+    } else if (outcome == SelectionReplaceOutcome::targetReadOnlyAsItReadsEveryClaim) {
         setup.start = ReplacementFollow::Phase::reoffered;
         setup.offeredTo = QSet<unsigned long>(report.target.clients.cbegin(), report.target.clients.cend());
         setup.watch = std::move(watch);
@@ -497,11 +506,19 @@ QCoro::Task<> SelectionWatcherService::classifyReader(QPointer<SelectionWatcherS
 {
     // A paste the user makes is a read by the application with the keyboard; a read by anyone
     // else was nobody's asking.
-    QFuture<bool> asking = QtConcurrent::run(&self->m_windowQueries, [requestor] {
-        return PasteReadJudge::roleOf(PasteFacts::readerOf(requestor), PasteFacts::focusedApplication())
-               == PasteReadJudge::Role::other;
+    QFuture<std::pair<PasteReader, bool>> asking = QtConcurrent::run(&self->m_windowQueries, [requestor] {
+        const PasteReader reader = PasteFacts::readerOf(requestor);
+        return std::pair(reader, PasteReadJudge::roleOf(reader, PasteFacts::focusedApplication())
+                                     == PasteReadJudge::Role::other);
     });
-    const bool unasked = co_await asking;
+    const auto [reader, unasked] = co_await asking;
+    if (self) {
+        // A few at most read claims at once; the oldest is forgotten first.
+        if (self->m_readerFacts.size() >= ClaimReadLog::rememberedClients && !self->m_readerFacts.contains(client)) {
+            self->m_readerFacts.erase(self->m_readerFacts.begin());
+        }
+        self->m_readerFacts.insert(client, reader);
+    }
     if (self && unasked) {
         self->m_readLog.markReader(client);
     }
@@ -574,4 +591,13 @@ OwedClipboard::Serving SelectionWatcherService::servingFor(const ChosenKeys& key
     // what they had copied.
     serving.othersUntilPress = serving.target.intersects(claimReaders);
     return serving;
+}
+
+QList<PasteReader> SelectionWatcherService::knownFacts(const QSet<unsigned long>& clients) const
+{
+    QList<PasteReader> readers;
+    for (const unsigned long client : clients) {
+        readers.append(m_readerFacts.value(client, PasteReader{client, std::nullopt}));
+    }
+    return readers;
 }
