@@ -246,6 +246,39 @@ private slots:
                          QStringLiteral("old content"));
     }
 
+    // A program known to read every claim quits, and the server gives its client number to the next
+    // program to connect, an ordinary editor: what was known of the one is nothing of the other, and
+    // its paste is seen as one.
+    void aClientNumberGoneToAnotherProgramIsNotKnownAsAReader()
+    {
+        // Another program than the one in front meanwhile (a second process of that one would serve it).
+        auto reader = std::make_unique<TestEditor>(
+            QStringList{QStringLiteral("--class"), QStringLiteral("QuorEveryClaimReader"), QStringLiteral("--no-primary"),
+                        QStringLiteral("--text"), QStringLiteral("reader"), QStringLiteral("--at"), QStringLiteral("1100,300")});
+        QVERIFY(reader->waitUntilReady());
+        // Brought in front first, as a new window is: its reads after that are another program's.
+        QVERIFY(reader->activate());
+        reader->command("on-claim fetch 60");
+        makeKnownClaimReader(*reader);
+        QVERIFY(!QTest::currentTestFailed());
+        const unsigned long client = clientOf(*reader);
+        reader->command("quit");
+        QUOR_TRY_VERIFY(reader->hasEnded());
+        reader.reset();
+        TestEditor editor({QStringLiteral("--class"), QStringLiteral("QuorNextEditor"), QStringLiteral("--no-primary"),
+                           QStringLiteral("--text"), editorText, QStringLiteral("--at"), QStringLiteral("60,560")});
+        QVERIFY(editor.waitUntilReady());
+        if (clientOf(editor) != client) {
+            QSKIP("the server gave the editor another client number");
+        }
+        QVERIFY(editor.activate());
+        editor.command("set-clipboard-text " + base64(QStringLiteral("old content")));
+        const SelectionReplaceOutcome replaced = quorAwait(m_watcher->replaceSelection(QStringLiteral("NEW")));
+        QCOMPARE(selectionReplaceOutcomeName(replaced), QStringLiteral("pasted"));
+        QUOR_TRY_VERIFY(!m_watcher->isReplacing() && !m_watcher->isFollowingAReplacement());
+        QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("old content"));
+    }
+
     // A target that reads every claim in two requests and never pastes: its read of the clipboard put
     // back goes on into the result offered again, and that read's end is not a read of the offer,
     // so its next read of it, the one it makes of every claim, is no paste either. Left to the end,
