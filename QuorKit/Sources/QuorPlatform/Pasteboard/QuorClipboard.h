@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QFuture>
 #include <QList>
+#include <QMimeData>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -165,6 +166,8 @@ private:
     qint64 m_changeCount = 0;
     quint64 m_ownClaimSerial = 0;
     bool m_givenUp = false;
+    // The content this class put on offer last, while the toolkit still has it.
+    QPointer<QMimeData> m_offered;
     std::unique_ptr<RequestLog> m_requestLog;
 };
 
