@@ -375,6 +375,56 @@ private slots:
         QVERIFY2(took <= bound, qPrintable(QStringLiteral("%1 ms").arg(took)));
     }
 
+    // A quit right after a Copy, beside a program that keeps every copy it reads (it claims what it
+    // read), neither named as a clipboard manager nor seen reading a claim of ours before. Once it
+    // has asked the copy for its list of formats, its read is under way: the quit waits for it to
+    // take the content, and the copy stays with it. One that has asked nothing yet cannot be told
+    // from a program that never will: the program is gone at once, and the copy with it.
+    void quittingAfterACopyBesideAKeeperNeverSeen_data()
+    {
+        QTest::addColumn<QByteArray>("lookAndKeepMs");
+        QTest::addColumn<bool>("begun");
+        QTest::newRow("its read begun") << QByteArray("0,400") << true;
+        QTest::newRow("its read not begun") << QByteArray("700,900") << false;
+    }
+
+    void quittingAfterACopyBesideAKeeperNeverSeen()
+    {
+        QFETCH(QByteArray, lookAndKeepMs);
+        QFETCH(bool, begun);
+        const auto quiet = qScopeGuard([this] { m_reader->command("on-claim off 0"); });
+        for (const QString& earlier : {QStringLiteral("looked"), QStringLiteral("fetched-clipboard")}) {
+            while (m_reader->waitForEvent(earlier, 0ms)) {
+            }
+        }
+        m_reader->command("on-claim look-keep " + lookAndKeepMs);
+        TestEditor replacer({}, QStringLiteral(QUOR_TEST_REPLACER_PATH));
+        QVERIFY(replacer.waitUntilReady());
+        replacer.command("copy " + QByteArray("NEW").toBase64());
+        if (begun) {
+            QVERIFY(m_reader->waitForEvent(QStringLiteral("looked"), quorPatience).has_value());
+        }
+        QuorDesktopClock gone({replacer.pid()});
+        quit(replacer, "Quit");
+        QVERIFY(quorWaitFor([&] {
+            gone.elapsedMs();
+            return replacer.hasEnded();
+        }));
+        const qint64 took = gone.elapsedMs();
+        qInfo("gone %lld ms after the quit", took);
+        QVERIFY(replacer.endedCleanly());
+        if (begun) {
+            QVERIFY2(took <= 1500, qPrintable(QStringLiteral("%1 ms").arg(took)));
+            QUOR_TRY_COMPARE(m_target->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("NEW"));
+        } else {
+            // Gone before the keeper looked.
+            QVERIFY2(took < 700, qPrintable(QStringLiteral("%1 ms").arg(took)));
+            const std::optional<QJsonObject> fetched = m_reader->waitForEvent(QStringLiteral("fetched-clipboard"), quorPatience);
+            QVERIFY(fetched.has_value());
+            QCOMPARE(fetched->value(QStringLiteral("text")).toString(), QString());
+        }
+    }
+
     // A Replace reading a clipboard whose owner answers every 5 s: quitting calls the read off; the
     // program is gone within a second, and the user's clipboard stays with its owner.
     void quittingCallsAReadOff_data()

@@ -317,6 +317,9 @@ Clipboard::Clipboard()
                 ++m_changeCount;
                 if (clipboard->ownsClipboard()) {
                     ++m_ownClaimSerial;
+                    ++m_ownClaimsInARow;
+                } else {
+                    m_ownClaimsInARow = 0;
                 }
                 emit changed();
             }

@@ -109,7 +109,7 @@ QCoro::Task<> SelectionWatcherService::settleForQuit(QPointer<SelectionWatcherSe
     if (self) {
         // What is left of the quit's bound, less the giving up.
         const qint64 left = self->m_quitDeadline.remainingTime() - quitGiveUpLimit.count();
-        co_await self->handOverForQuit(std::chrono::milliseconds(std::clamp<qint64>(left, 0, quitReaderLimit.count())));
+        co_await self->handOverForQuit(std::chrono::milliseconds(std::max<qint64>(left, 0)));
     }
     if (self) {
         self->m_settledForQuit = true;
@@ -149,10 +149,23 @@ QCoro::Task<> SelectionWatcherService::handOverForQuit(std::chrono::milliseconds
                                   std::chrono::milliseconds(std::max<qint64>(until.remainingTime(), 0)));
         answered.setFuture(saved);
     }
-    const auto hasReadWhole = [this, &offered, &facts, &saved, claim](unsigned long reader) {
+    // A manager that copies every format of each claim on its own (xfce4-clipman) goes through each
+    // list of formats in turn, one round for each of our claims since another client's; a round may
+    // begin before the one under way ends, which goes on afterwards over the claims that came
+    // meanwhile. It keeps the last round it finished, and one given up in the middle of a round keeps
+    // part of it. The toolkit lists SAVE_TARGETS last: each time it asks for it, a round is over, and
+    // when it has asked nothing since, none is under way.
+    const quint64 inARow = std::min<quint64>(clipboard.ownClaimsInARow(), ClaimReadLog::rememberedClaims);
+    QList<quint64> ourClaims;
+    for (quint64 back = 0; back < inARow && back < claim; ++back) {
+        ourClaims.append(claim - back);
+    }
+    const auto hasReadWhole = [this, &offered, &facts, &saved, claim, &ourClaims](unsigned long reader) {
         if (reader == facts.manager) {
             return (saved.isFinished() && saved.result())
-                   || m_readLog.hasReadWhole(reader, claim, offered, ClaimReadLog::Reader::savesEveryFormat);
+                   || (m_readLog.hasReadWhole(reader, claim, offered, ClaimReadLog::Reader::savesEveryFormat)
+                       && m_readLog.endsOfList(reader, ourClaims) >= ourClaims.size()
+                       && m_readLog.isAtEndOfList(reader));
         }
         return m_readLog.hasReadWhole(reader, claim, offered,
                                       facts.keepers.contains(reader) ? ClaimReadLog::Reader::manager
@@ -175,8 +188,24 @@ QCoro::Task<> SelectionWatcherService::handOverForQuit(std::chrono::milliseconds
     if (facts.clients) {
         readers.intersect(*facts.clients);
     }
-    const auto pending = [&readers, &facts, &managerPrograms, &hasReadWhole] {
-        QSet<unsigned long> left;
+    // Any other client that has begun to read this claim (it asked for something of it) goes on to
+    // its content, and may keep it (a program that claims every copy it reads, never seen before): it
+    // is waited for until it has asked for content. One that only ever looked at our claims' lists of
+    // formats reads no more of them. A client that has not asked anything yet cannot be told from one
+    // that never will, and is not waited for.
+    const auto beganReading = [this, claim, &facts, &readers] {
+        QSet<unsigned long> reading;
+        const QSet<unsigned long> askers = m_readLog.askers(claim);
+        for (const unsigned long client : askers) {
+            if (!facts.ownProcess.contains(client) && !facts.keepers.contains(client) && !readers.contains(client)
+                && !m_readLog.hasAskedContent(client, claim) && !m_readLog.onlyLooksAt(client, claim)) {
+                reading.insert(client);
+            }
+        }
+        return reading;
+    };
+    const auto pending = [&readers, &facts, &managerPrograms, &hasReadWhole, &beganReading] {
+        QSet<unsigned long> left = beganReading();
         for (const unsigned long reader : std::as_const(readers)) {
             if (!facts.keepers.contains(reader) && !hasReadWhole(reader)) {
                 left.insert(reader);
