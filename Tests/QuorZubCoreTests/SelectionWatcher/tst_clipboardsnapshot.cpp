@@ -1,3 +1,4 @@
+#include "Support/QuorEventLoopProbe.h"
 #include "Support/QuorTestProcesses.h"
 #include "Support/QuorTestSupport.h"
 
@@ -541,6 +542,23 @@ private slots:
             }
         }
         QCOMPARE(unlike, 0);
+    }
+
+    // A reader asking for an encoding of a picture offered again before it is made (the PNG of a
+    // photo takes most of a second) waits for it while this thread goes on serving, and gets the
+    // picture whole.
+    void anEncodingNotMadeYetIsServedOnceMadeWithoutHoldingTheThread()
+    {
+        ClipboardContent content;
+        content.picture = quorPhotoLikePicture(1920, 1080, 5);
+        for (const char* name : {"image/png", "image/webp", "image/bmp"}) {
+            content.formats.append({QString::fromLatin1(name), ClipboardContent::Source::picture, {}});
+        }
+        const QuorEventLoopProbe probe;
+        Clipboard::shared().write(content);
+        const QImage png = QImage::fromData(readClipboard(QStringLiteral("image/png")).value_or(QByteArray()), "PNG");
+        QCOMPARE(quorPictureDigest(png), quorPictureDigest(content.picture));
+        QVERIFY2(probe.longestGapMs() < 250, qPrintable(QStringLiteral("%1 ms").arg(probe.longestGapMs())));
     }
 
     void cleanupTestCase()
