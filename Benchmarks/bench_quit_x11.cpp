@@ -5,9 +5,10 @@
 // SIGTERM while the result is offered again to a target that reads every claim (2.5 s after the
 // Replace); Quit right after a plain Copy; SIGTERM 2.5 s after a Replace over a 1920x1080 photo the
 // user copied in a Qt program (16 encodings). The time is from sending the quit to the process having
-// ended. user_content_kept is 1 when what the user had copied ("old content", the photo, or the
-// copied text after the Copy) is on the clipboard 2 s after the exit: where nothing keeps the clipboard of a
-// program that has quit (no manager, or one that puts nothing back) it is 0 by design. Each case
+// ended. user_content_kept is 1 when what the user had copied ("old content", the photo in every
+// format the Qt program served, or the copied text after the Copy) is on the clipboard 2 s after the
+// exit: where nothing keeps the clipboard of a program that has quit (no manager, or one that puts
+// nothing back) it is 0 by design. Each case
 // runs a few times; the median row is the figure, the max row the worst run, the mean row of
 // user_content_kept the share of runs that kept it. A manager that is not installed is skipped.
 // Needs the private desktop (./scripts/with-test-env.sh); without a display every case is skipped.
@@ -113,9 +114,14 @@ bool isOwingWhileFollowing(TestEditor& replacer)
     return state.value(QStringLiteral("following")).toBool() && state.value(QStringLiteral("owing")).toBool();
 }
 
-// The target as the case needs it, holding the user's copy, with no event of an earlier run left;
-// the photo's digest, for a picture.
-std::optional<QString> prepareTarget(Desk& desk, Moment moment)
+// What the user copied: its text, or the photo's digest and the formats its program serves.
+struct UsersCopy {
+    QString text;
+    QStringList formats;
+};
+
+// The target as the case needs it, holding the user's copy, with no event of an earlier run left.
+std::optional<UsersCopy> prepareTarget(Desk& desk, Moment moment)
 {
     TestEditor& target = desk.target;
     target.command("paste-delay 0");
@@ -130,7 +136,8 @@ std::optional<QString> prepareTarget(Desk& desk, Moment moment)
     }
     if (moment == Moment::sigtermWithAPicture) {
         target.command("paste-delay 300");
-        return target.command("set-clipboard-picture 1920 1080 photo").value(QStringLiteral("digest")).toString();
+        const QString digest = target.command("set-clipboard-picture 1920 1080 photo").value(QStringLiteral("digest")).toString();
+        return UsersCopy{digest, servedContentFormats()};
     }
     target.command("set-clipboard-text " + kUsersCopy.toBase64());
     if (moment == Moment::sigtermInTheFollow) {
@@ -141,7 +148,7 @@ std::optional<QString> prepareTarget(Desk& desk, Moment moment)
     } else {
         target.command("paste-delay 300");
     }
-    return QString::fromUtf8(kUsersCopy);
+    return UsersCopy{QString::fromUtf8(kUsersCopy), {}};
 }
 
 // Waits in a real event loop, which sleeps while nothing is due, looking every millisecond whether
@@ -182,7 +189,7 @@ struct QuitRun {
 
 QuitRun quitOnce(Desk& desk, Moment moment)
 {
-    const std::optional<QString> usersCopy = prepareTarget(desk, moment);
+    const std::optional<UsersCopy> usersCopy = prepareTarget(desk, moment);
     if (!usersCopy) {
         return {.error = "the target editor did not come to the front"};
     }
@@ -229,12 +236,15 @@ QuitRun quitOnce(Desk& desk, Moment moment)
     desk.target.command("on-claim off 0");
     const qint64 lookAtMs = std::chrono::milliseconds(kLookAfterExit).count();
     quorWaitFor([&] { return sinceExit.elapsed() >= lookAtMs; }, kLookAfterExit + 1s);
-    const QString expected = moment == Moment::quitAfterACopy ? QString::fromUtf8(kReplacement) : *usersCopy;
+    const QString expected = moment == Moment::quitAfterACopy ? QString::fromUtf8(kReplacement) : usersCopy->text;
     const QJsonObject onTheClipboard = desk.reader.command("dump-clipboard");
     const QString kept = onTheClipboard.value(moment == Moment::sigtermWithAPicture ? QStringLiteral("image")
                                                                                      : QStringLiteral("text"))
                              .toString();
-    return {.goneMs = *goneMs, .userContentKept = kept == expected};
+    const QStringList served = usersCopy->formats.isEmpty() ? QStringList() : servedContentFormats();
+    const bool whole = std::all_of(usersCopy->formats.cbegin(), usersCopy->formats.cend(),
+                                   [&served](const QString& format) { return served.contains(format); });
+    return {.goneMs = *goneMs, .userContentKept = kept == expected && whole};
 }
 
 void quitBeside(benchmark::State& state, std::optional<Kind> kind, Moment moment)

@@ -253,3 +253,23 @@ QStringList offeredTargets()
     return QString::fromLatin1(readClipboard(QStringLiteral("TARGETS")).value_or(QByteArray()))
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
+
+QStringList contentFormats(const QStringList& targets)
+{
+    static const QStringList protocol{QStringLiteral("TARGETS"), QStringLiteral("MULTIPLE"), QStringLiteral("TIMESTAMP"),
+                                      QStringLiteral("SAVE_TARGETS"), QStringLiteral("PIXMAP")};
+    QStringList content;
+    for (const QString& target : targets) {
+        if (!protocol.contains(target) && !content.contains(target)) {
+            content.append(target);
+        }
+    }
+    return content;
+}
+
+QStringList servedContentFormats()
+{
+    QStringList served = contentFormats(offeredTargets());
+    served.removeIf([](const QString& format) { return readClipboard(format).value_or(QByteArray()).isEmpty(); });
+    return served;
+}

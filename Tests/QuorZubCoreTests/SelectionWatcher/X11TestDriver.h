@@ -91,3 +91,8 @@ private:
 std::optional<QByteArray> readClipboard(const QString& target);
 // The clipboard's list of formats, by name, as its owner gives it.
 QStringList offeredTargets();
+// Of `targets`, the formats that hold content, each once: not the protocol's own, nor PIXMAP (a
+// server-side picture that no clipboard manager keeps).
+QStringList contentFormats(const QStringList& targets);
+// The content formats the clipboard's owner serves now, less those it serves empty.
+QStringList servedContentFormats();

@@ -14,7 +14,10 @@
 //     it reads the text in two requests, UTF8_STRING and then text/plain <gap> ms later, each logged
 //     as "fetched-part", as a client that reads every format it knows of each claim; with
 //     keep-late <read>,<claim> it reads at the first time and claims what it read at the second,
-//     heeding no other claim meanwhile, as a keeper whose copy is slow to come) |
+//     heeding no other claim meanwhile, as a keeper whose copy is slow to come; with look-keep
+//     <look>,<keep> it asks the claim for its list of formats at the first time, announced by a
+//     "looked" event, and reads its text and claims it as it was at the second, as a keeper that
+//     looks at what a claim offers before it takes it) |
 //   publish-big <primary|clipboard> <lines> (bigText() below, without showing it) |
 //   set-clipboard-picture <width> <height> <photo|screen> (copies a picture as the toolkit's Copy
 //     Image does, every encoding made on request; answers with its digest) |
@@ -576,6 +579,36 @@ void keepLate(EditorLine& editor)
     });
 }
 
+// look-keep <look>,<keep>: see the commands above.
+void lookThenKeep(EditorLine& editor)
+{
+    const quint64 generation = editor.onClaimGeneration;
+    QTimer::singleShot(editor.onClaimDelays.value(0), &editor, [&editor, generation] {
+        if (editor.onClaimGeneration != generation || QGuiApplication::clipboard()->ownsClipboard()) {
+            return;
+        }
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+        emitLine({{QStringLiteral("event"), QStringLiteral("looked")},
+                  {QStringLiteral("formats"), QJsonArray::fromStringList(data != nullptr ? data->formats() : QStringList())}});
+        const int rest = std::max(0, editor.onClaimDelays.value(1) - editor.onClaimDelays.value(0));
+        QTimer::singleShot(rest, &editor, [&editor, generation] {
+            if (editor.onClaimGeneration != generation || QGuiApplication::clipboard()->ownsClipboard()) {
+                return;
+            }
+            const QString text = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+            emitLine({{QStringLiteral("event"), QStringLiteral("fetched-clipboard")}, {QStringLiteral("text"), text}});
+            if (text.isEmpty()) {
+                return;
+            }
+            ServerTimeLessons::learn(editor, [text] {
+                auto* kept = new QMimeData();
+                kept->setText(text);
+                QGuiApplication::clipboard()->setMimeData(kept, QClipboard::Clipboard);
+            });
+        });
+    });
+}
+
 // Fetches what another client just put on the clipboard, and with take-over offers it as its own.
 void reactToClaim(EditorLine& editor)
 {
@@ -584,6 +617,10 @@ void reactToClaim(EditorLine& editor)
     }
     if (editor.onClaim == "keep-late") {
         keepLate(editor);
+        return;
+    }
+    if (editor.onClaim == "look-keep") {
+        lookThenKeep(editor);
         return;
     }
     if (editor.onClaim == "split") {

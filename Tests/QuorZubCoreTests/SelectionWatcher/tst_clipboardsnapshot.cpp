@@ -1,3 +1,4 @@
+#include "Support/QuorEventLoopProbe.h"
 #include "Support/QuorTestProcesses.h"
 #include "Support/QuorTestSupport.h"
 
@@ -562,6 +563,60 @@ private slots:
         QCOMPARE(quorPictureDigest(QGuiApplication::clipboard()->image()), quorPictureDigest(picture));
         const QImage png = QImage::fromData(readClipboard(QStringLiteral("image/png")).value_or(QByteArray()), "PNG");
         QCOMPARE(quorPictureDigest(png), quorPictureDigest(picture));
+    }
+
+    // The XPM encoding is made here, not by the toolkit's writer (seconds over a photo). Read back,
+    // it is the picture: a fully transparent pixel as such, every other one in its colour, opaque
+    // (XPM has no partial transparency).
+    void anXpmMadeHereIsThePicture_data()
+    {
+        QTest::addColumn<QImage>("picture");
+        // More colours than three characters can name.
+        QTest::newRow("photo") << quorPhotoLikePicture(640, 480, 3);
+        QImage see(40, 30, QImage::Format_ARGB32);
+        see.fill(Qt::transparent);
+        for (int x = 0; x < 40; ++x) {
+            see.setPixel(x, x % 30, qRgba(x * 6, 200, 7, x % 2 == 0 ? 255 : 90));
+        }
+        QTest::newRow("transparent and half-transparent pixels") << see;
+        QImage flat(3, 2, QImage::Format_RGB32);
+        flat.fill(qRgb(1, 2, 3));
+        QTest::newRow("one colour") << flat;
+    }
+
+    void anXpmMadeHereIsThePicture()
+    {
+        QFETCH(QImage, picture);
+        const QImage back =
+            QImage::fromData(ClipboardContent::encodePicture(picture, "xpm"), "XPM").convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(back.size(), picture.size());
+        const QImage expected = picture.convertToFormat(QImage::Format_ARGB32);
+        int unlike = 0;
+        for (int y = 0; y < expected.height(); ++y) {
+            for (int x = 0; x < expected.width(); ++x) {
+                const QRgb wanted = expected.pixel(x, y);
+                const QRgb got = back.pixel(x, y);
+                unlike += qAlpha(wanted) == 0 ? qAlpha(got) != 0 : got != (wanted | 0xff000000u);
+            }
+        }
+        QCOMPARE(unlike, 0);
+    }
+
+    // A reader asking for an encoding of a picture offered again before it is made (the PNG of a
+    // photo takes most of a second) waits for it while this thread goes on serving, and gets the
+    // picture whole.
+    void anEncodingNotMadeYetIsServedOnceMadeWithoutHoldingTheThread()
+    {
+        ClipboardContent content;
+        content.picture = quorPhotoLikePicture(1920, 1080, 5);
+        for (const char* name : {"image/png", "image/webp", "image/bmp"}) {
+            content.formats.append({QString::fromLatin1(name), ClipboardContent::Source::picture, {}});
+        }
+        const QuorEventLoopProbe probe;
+        Clipboard::shared().write(content);
+        const QImage png = QImage::fromData(readClipboard(QStringLiteral("image/png")).value_or(QByteArray()), "PNG");
+        QCOMPARE(quorPictureDigest(png), quorPictureDigest(content.picture));
+        QVERIFY2(probe.longestGapMs() < 250, qPrintable(QStringLiteral("%1 ms").arg(probe.longestGapMs())));
     }
 
     void cleanupTestCase()

@@ -208,15 +208,8 @@ private slots:
         if (moment == "in the follow") {
             QVERIFY2(isOwingWhileFollowing(replacer), "the result is no longer offered again");
         }
-        // Less what the desktop and the program waited for a CPU, on a busy machine.
-        QuorDesktopClock gone({replacer.pid()});
-        quit(replacer, how);
-        QVERIFY(quorWaitFor([&] {
-            gone.elapsedMs();
-            return replacer.hasEnded();
-        }));
-        const qint64 took = gone.elapsedMs();
-        qInfo("gone %lld ms after the quit", took);
+        const qint64 took = quitTimed(replacer, how);
+        QVERIFY(replacer.hasEnded());
         QVERIFY(replacer.endedCleanly());
         // What a fetch under way may still need: the rest of the wait for it.
         const qint64 bound = moment == "in the wait" || moment == "never fetched" ? 2500 : 1500;
@@ -293,8 +286,7 @@ private slots:
             m_target->command("set-clipboard-picture " + picture + " photo");
         }
         // What the user's program serves (a GTK program refuses an icon of a picture that large).
-        QStringList offered = contentFormats(offeredTargets());
-        offered.removeIf([](const QString& format) { return readClipboard(format).value_or(QByteArray()).isEmpty(); });
+        const QStringList offered = servedContentFormats();
         QVERIFY2(offered.size() >= 5, qPrintable(offered.join(u' ')));
         const QString digest = quorPictureDigest(QImage::fromData(readClipboard(QStringLiteral("image/png")).value_or(QByteArray())));
         QVERIFY(m_target->activate());
@@ -307,23 +299,16 @@ private slots:
         QVERIFY(quorWaitFor([&] { return sinceCall.elapsed() >= atMs; }));
         // Plus the rest of the wait for the target's fetch, where the quit comes in it.
         const qint64 bound = replacer.command("state").value(QStringLiteral("replacing")).toBool() ? 2500 : 1500;
-        QuorDesktopClock gone({replacer.pid()});
-        quit(replacer, "SIGTERM");
-        QVERIFY(quorWaitFor([&] {
-            gone.elapsedMs();
-            return replacer.hasEnded();
-        }));
-        const qint64 took = gone.elapsedMs();
-        qInfo("gone %lld ms after the quit", took);
+        const qint64 took = quitTimed(replacer, "SIGTERM");
+        QVERIFY(replacer.hasEnded());
         QVERIFY(replacer.endedCleanly());
         QVERIFY2(took <= bound, qPrintable(QStringLiteral("%1 ms").arg(took)));
         const std::optional<QJsonObject> pasted = m_target->waitForEvent(QStringLiteral("pasted"), quorPatience);
         QVERIFY(pasted.has_value());
         QUOR_TRY_VERIFY(manager.ownsClipboard());
-        const QStringList kept = contentFormats(offeredTargets());
+        const QStringList kept = servedContentFormats();
         for (const QString& format : offered) {
             QVERIFY2(kept.contains(format), qPrintable(format + QStringLiteral(" is missing from ") + kept.join(u' ')));
-            QVERIFY2(!readClipboard(format).value_or(QByteArray()).isEmpty(), qPrintable(format));
         }
         QCOMPARE(quorPictureDigest(QImage::fromData(readClipboard(QStringLiteral("image/png")).value_or(QByteArray()))), digest);
     }
@@ -370,16 +355,54 @@ private slots:
             other.reset();
         }
         replacer.command("copy " + QByteArray("NEW").toBase64());
-        QuorDesktopClock gone({replacer.pid()});
-        quit(replacer, "Quit");
-        QVERIFY(quorWaitFor([&] {
-            gone.elapsedMs();
-            return replacer.hasEnded();
-        }));
-        const qint64 took = gone.elapsedMs();
-        qInfo("gone %lld ms after the quit", took);
+        const qint64 took = quitTimed(replacer, "Quit");
+        QVERIFY(replacer.hasEnded());
         QVERIFY(replacer.endedCleanly());
         QVERIFY2(took <= bound, qPrintable(QStringLiteral("%1 ms").arg(took)));
+    }
+
+    // A quit right after a Copy, beside a program that keeps every copy it reads (it claims what it
+    // read), neither named as a clipboard manager nor seen reading a claim of ours before. Once it
+    // has asked the copy for its list of formats, its read is under way: the quit waits for it to
+    // take the content, and the copy stays with it. One that has asked nothing yet cannot be told
+    // from a program that never will: the program is gone at once, and the copy with it.
+    void quittingAfterACopyBesideAKeeperNeverSeen_data()
+    {
+        QTest::addColumn<QByteArray>("lookAndKeepMs");
+        QTest::addColumn<bool>("begun");
+        QTest::newRow("its read begun") << QByteArray("0,400") << true;
+        QTest::newRow("its read not begun") << QByteArray("700,900") << false;
+    }
+
+    void quittingAfterACopyBesideAKeeperNeverSeen()
+    {
+        QFETCH(QByteArray, lookAndKeepMs);
+        QFETCH(bool, begun);
+        const auto quiet = qScopeGuard([this] { m_reader->command("on-claim off 0"); });
+        for (const QString& earlier : {QStringLiteral("looked"), QStringLiteral("fetched-clipboard")}) {
+            while (m_reader->waitForEvent(earlier, 0ms)) {
+            }
+        }
+        m_reader->command("on-claim look-keep " + lookAndKeepMs);
+        TestEditor replacer({}, QStringLiteral(QUOR_TEST_REPLACER_PATH));
+        QVERIFY(replacer.waitUntilReady());
+        replacer.command("copy " + QByteArray("NEW").toBase64());
+        if (begun) {
+            QVERIFY(m_reader->waitForEvent(QStringLiteral("looked"), quorPatience).has_value());
+        }
+        const qint64 took = quitTimed(replacer, "Quit");
+        QVERIFY(replacer.hasEnded());
+        QVERIFY(replacer.endedCleanly());
+        if (begun) {
+            QVERIFY2(took <= 1500, qPrintable(QStringLiteral("%1 ms").arg(took)));
+            QUOR_TRY_COMPARE(m_target->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("NEW"));
+        } else {
+            // Gone before the keeper looked.
+            QVERIFY2(took < 700, qPrintable(QStringLiteral("%1 ms").arg(took)));
+            const std::optional<QJsonObject> fetched = m_reader->waitForEvent(QStringLiteral("fetched-clipboard"), quorPatience);
+            QVERIFY(fetched.has_value());
+            QCOMPARE(fetched->value(QStringLiteral("text")).toString(), QString());
+        }
     }
 
     // A Replace reading a clipboard whose owner answers every 5 s: quitting calls the read off; the
@@ -428,6 +451,21 @@ private:
         return state.value(QStringLiteral("following")).toBool() && state.value(QStringLiteral("owing")).toBool();
     }
 
+    // Quits `how` and waits for the program to end: the time it took, less what the desktop and the
+    // program waited for a CPU on a busy machine.
+    static qint64 quitTimed(TestEditor& replacer, const QByteArray& how)
+    {
+        QuorDesktopClock gone({replacer.pid()});
+        quit(replacer, how);
+        quorWaitFor([&] {
+            gone.elapsedMs();
+            return replacer.hasEnded();
+        });
+        const qint64 took = gone.elapsedMs();
+        qInfo("gone %lld ms after the quit", took);
+        return took;
+    }
+
     static void quit(TestEditor& replacer, const QByteArray& how)
     {
         if (how == "Quit") {
@@ -436,22 +474,6 @@ private:
             const int signal = how == "SIGTERM" ? SIGTERM : how == "SIGHUP" ? SIGHUP : SIGINT;
             ::kill(static_cast<pid_t>(replacer.pid()), signal);
         }
-    }
-
-    // The formats that hold content, not the protocol's own (nor PIXMAP, a server-side picture that
-    // no manager keeps).
-    static QStringList contentFormats(const QStringList& targets)
-    {
-        static const QStringList protocol{QStringLiteral("TARGETS"), QStringLiteral("MULTIPLE"),
-                                          QStringLiteral("TIMESTAMP"), QStringLiteral("SAVE_TARGETS"),
-                                          QStringLiteral("PIXMAP")};
-        QStringList content;
-        for (const QString& target : targets) {
-            if (!protocol.contains(target) && !content.contains(target)) {
-                content.append(target);
-            }
-        }
-        return content;
     }
 
     static unsigned long clientOf(const TestEditor& editor)

@@ -1,5 +1,7 @@
 #include "QuorPlatform/Pasteboard/QuorClipboard.h"
 
+#include "QuorPlatform/Pasteboard/QuorHeldSelectionRequests.h"
+#include "QuorPlatform/Pasteboard/QuorPictureEncodings.h"
 #include "QuorPlatform/Pasteboard/QuorRestoredMimeData.h"
 #include "QuorPlatform/Pasteboard/QuorServedMimeData.h"
 #include "QuorPlatform/Selection/QuorSelectionTooLargeError.h"
@@ -133,7 +135,11 @@ class Clipboard::RequestLog : public QAbstractNativeEventFilter {
 public:
     RequestLog(X11Connection& connection, Clipboard& owner)
         : m_connection(connection), m_owner(owner), m_clipboardAtom(connection.atom("CLIPBOARD")),
-          m_targetsAtom(connection.atom("TARGETS")), m_timestampAtom(connection.atom("TIMESTAMP"))
+          m_targetsAtom(connection.atom("TARGETS")), m_timestampAtom(connection.atom("TIMESTAMP")),
+          m_multipleAtom(connection.atom("MULTIPLE")),
+          m_held([&owner](quint64 claim) {
+              return owner.m_ownClaimSerial == claim && !owner.m_givenUp && readsLocally();
+          })
     {
         int fixesError = 0;
         if (XFixesQueryExtension(connection.display(), &m_fixesEventBase, &fixesError) == 0) {
@@ -183,6 +189,13 @@ public:
         }
         Clipboard* owner = &m_owner;
         const quint64 claim = m_owner.m_ownClaimSerial;
+        // Served later, once made: the toolkit would make the reader wait on this thread.
+        const QList<QFuture<QByteArray>> making = encodingsAsked(*request);
+        if (!making.isEmpty()) {
+            m_held.hold(message, claim, making);
+            m_request = {};
+            return true;
+        }
         const Request served = m_request;
         const bool content = request->target != m_targetsAtom && request->target != m_timestampAtom;
         QMetaObject::invokeMethod(
@@ -199,6 +212,7 @@ public:
 
     // The CLIPBOARD request being handled; all 0 outside one.
     Request request() const { return m_request; }
+    HeldSelectionRequests& held() { return m_held; }
 
     quint64 ownerChanges() const { return m_ownerChanges; }
     // Our latest claim as the X server told of it: the toolkit's window, and the time it was stamped
@@ -220,6 +234,36 @@ public:
     }
 
 private:
+    // What our content on offer is still making for `request`, for a reader that gets it.
+    QList<QFuture<QByteArray>> encodingsAsked(const xcb_selection_request_event_t& request)
+    {
+        const ClipboardContent* content = contentServed();
+        if (content == nullptr || request.target == m_targetsAtom || request.target == m_timestampAtom) {
+            return {};
+        }
+        if (request.target == m_multipleAtom) {
+            return content->encodingsUnderWay();
+        }
+        // The format the toolkit serves for the target: it takes PIXMAP for a PPM.
+        const QString format = request.target == XA_PIXMAP ? QStringLiteral("image/ppm")
+                                                           : QString::fromLatin1(m_connection.atomName(request.target));
+        const QFuture<QByteArray> making = content->encodingUnderWay(format);
+        return making.isValid() ? QList<QFuture<QByteArray>>{making} : QList<QFuture<QByteArray>>{};
+    }
+
+    // The content the request being handled is served from, where it is one kept by this class.
+    const ClipboardContent* contentServed() const
+    {
+        const QMimeData* data = m_owner.m_offered.data();
+        if (const auto* restored = qobject_cast<const RestoredMimeData*>(data)) {
+            return &restored->content();
+        }
+        if (const auto* served = qobject_cast<const ServedMimeData*>(data)) {
+            return served->contentServedInstead();
+        }
+        return nullptr;
+    }
+
     void noteOwner(const SelectionOwnerNotice& notice)
     {
         if (notice.selection != m_clipboardAtom || notice.subtype != XFixesSetSelectionOwnerNotify) {
@@ -241,6 +285,8 @@ private:
     unsigned long m_clipboardAtom;
     unsigned long m_targetsAtom;
     unsigned long m_timestampAtom;
+    unsigned long m_multipleAtom;
+    HeldSelectionRequests m_held;
     Request m_request;
     quint64 m_requests = 0;
     int m_fixesEventBase = -1;
@@ -271,6 +317,9 @@ Clipboard::Clipboard()
                 ++m_changeCount;
                 if (clipboard->ownsClipboard()) {
                     ++m_ownClaimSerial;
+                    ++m_ownClaimsInARow;
+                } else {
+                    m_ownClaimsInARow = 0;
                 }
                 emit changed();
             }
@@ -478,6 +527,12 @@ QCoro::Task<> Clipboard::giveUpAtQuit()
     // From now on nothing claims the clipboard again: a claim made as the application ends would be
     // handed over by the toolkit, which waits seconds for a manager that never answers.
     m_givenUp = true;
+    // Nobody is served any more: a request still waiting for an encoding is refused, and no encoding
+    // begun now would be taken.
+    PictureEncodings::stopMaking();
+    if (m_requestLog) {
+        m_requestLog->held().refuseAll();
+    }
     // A claim of ours the toolkit has not told of yet is told of once the server's time is learnt.
     for (int attempt = 0; attempt < 2 && readsLocally(); ++attempt) {
         const std::optional<RequestLog::OwnClaim> claim = m_requestLog ? m_requestLog->ownClaim() : std::nullopt;
@@ -546,7 +601,9 @@ void Clipboard::write(const ClipboardContent& content)
         return;
     }
     if (QClipboard* clipboard = systemClipboard()) {
-        clipboard->setMimeData(new RestoredMimeData(content), QClipboard::Clipboard);
+        auto* data = new RestoredMimeData(content);
+        m_offered = data;
+        clipboard->setMimeData(data, QClipboard::Clipboard);
     }
 }
 
@@ -559,6 +616,7 @@ QPointer<ServedMimeData> Clipboard::writeTrackedText(const QString& text)
     auto* data = new ServedMimeData();
     data->setText(text);
     QPointer<ServedMimeData> tracked(data);
+    m_offered = data;
     clipboard->setMimeData(data, QClipboard::Clipboard);
     return tracked;
 }

@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QFuture>
 #include <QList>
+#include <QMimeData>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -104,6 +105,8 @@ public:
     // Counts this process's own claims of the clipboard; the latest is the content it offers, or
     // offered until another program took the clipboard over.
     quint64 ownClaimSerial() const { return m_ownClaimSerial; }
+    // How many of the latest changes of the clipboard are claims of ours, since another client's.
+    quint64 ownClaimsInARow() const { return m_ownClaimsInARow; }
     // One request another client made of our content: the window it named (which names the
     // client), the format it asked for (an atom), and which request it was (counted in this process).
     // All 0 outside one, and for this process reading its own content.
@@ -164,7 +167,10 @@ private:
 
     qint64 m_changeCount = 0;
     quint64 m_ownClaimSerial = 0;
+    quint64 m_ownClaimsInARow = 0;
     bool m_givenUp = false;
+    // The content this class put on offer last, while the toolkit still has it.
+    QPointer<QMimeData> m_offered;
     std::unique_ptr<RequestLog> m_requestLog;
 };
 

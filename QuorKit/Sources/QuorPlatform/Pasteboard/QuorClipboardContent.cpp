@@ -1,5 +1,7 @@
 #include "QuorPlatform/Pasteboard/QuorClipboardContent.h"
 
+#include "QuorPlatform/Pasteboard/QuorXpmWriter.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
@@ -32,19 +34,48 @@ QStringList ClipboardContent::offeredNames() const
     return offered;
 }
 
+std::optional<QByteArray> ClipboardContent::madeWriter(const Format& format) const
+{
+    if (format.source != Source::picture) {
+        return std::nullopt;
+    }
+    const QByteArray writer = imageWriterFormat(format.name).value_or(QByteArray("png"));
+    if (writer == "png" && !picturePNG.isEmpty()) {
+        return std::nullopt;
+    }
+    return writer;
+}
+
 void ClipboardContent::prepareEncodings() const
 {
     QList<QByteArray> writers;
     for (const Format& format : formats) {
-        if (format.source != Source::picture) {
-            continue;
-        }
-        const QByteArray writer = imageWriterFormat(format.name).value_or(QByteArray("png"));
-        if ((writer != "png" || picturePNG.isEmpty()) && !writers.contains(writer)) {
-            writers.append(writer);
+        const std::optional<QByteArray> writer = madeWriter(format);
+        if (writer && !writers.contains(*writer)) {
+            writers.append(*writer);
         }
     }
     m_encodings->prepare(picture, writers);
+}
+
+QFuture<QByteArray> ClipboardContent::encodingUnderWay(const QString& name) const
+{
+    const auto format =
+        std::find_if(formats.cbegin(), formats.cend(), [&name](const Format& f) { return f.name == name; });
+    const std::optional<QByteArray> writer = format != formats.cend() ? madeWriter(*format) : std::nullopt;
+    return writer ? m_encodings->unfinished(picture, *writer) : QFuture<QByteArray>();
+}
+
+QList<QFuture<QByteArray>> ClipboardContent::encodingsUnderWay() const
+{
+    QList<QFuture<QByteArray>> making;
+    for (const Format& format : formats) {
+        const QFuture<QByteArray> under = encodingUnderWay(format.name);
+        if (under.isValid()) {
+            making.append(under);
+        }
+    }
+    return making;
 }
 
 bool ClipboardContent::offers(const QString& name) const
@@ -148,6 +179,9 @@ QByteArray ClipboardContent::encodePicture(const QImage& picture, const QByteArr
     QByteArray encoded;
     if (picture.isNull()) {
         return encoded;
+    }
+    if (writerFormat == "xpm") {
+        return XpmWriter::write(picture);
     }
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);

@@ -3,6 +3,7 @@
 #include "QuorPlatform/Pasteboard/QuorPictureEncodings.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -57,6 +58,11 @@ struct ClipboardContent {
     // asks for each in turn (a manager taking a copy as this process quits) is served without a
     // wait for each; bytes() then takes them as they are made.
     void prepareEncodings() const;
+    // While the image encoding of format `name` is being made (begun now where it was not), its
+    // making: bytes() would wait for it. An invalid future for every other format.
+    QFuture<QByteArray> encodingUnderWay(const QString& name) const;
+    // The same of every format.
+    QList<QFuture<QByteArray>> encodingsUnderWay() const;
     bool offers(const QString& name) const;
     // The bytes of format `name`, made now for the text and image encodings; empty for a format
     // not offered.
@@ -76,6 +82,9 @@ struct ClipboardContent {
     static QByteArray encodePicture(const QImage& picture, const QByteArray& writerFormat);
 
 private:
+    // The writer that makes format `format` from the picture; nothing for one kept as it came.
+    std::optional<QByteArray> madeWriter(const Format& format) const;
+
     // The encodings made so far, shared by the copies of this content.
     std::shared_ptr<PictureEncodings> m_encodings = std::make_shared<PictureEncodings>();
 };

@@ -11,6 +11,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <atomic>
 
 namespace quor::platform {
 namespace {
@@ -26,6 +27,8 @@ QThreadPool* encodingWorkers()
     }
     return workers.data();
 }
+
+std::atomic<bool> s_stopped{false};
 } // namespace
 
 QByteArray PictureEncodings::get(const QImage& picture, const QByteArray& writer)
@@ -57,19 +60,46 @@ QByteArray PictureEncodings::get(const QImage& picture, const QByteArray& writer
 
 void PictureEncodings::prepare(const QImage& picture, const QList<QByteArray>& writers)
 {
-    QThreadPool* workers = encodingWorkers();
-    if (workers == nullptr || picture.isNull()) {
+    if (picture.isNull()) {
         return;
     }
-    QMutexLocker lock(&m_mutex);
+    const QMutexLocker lock(&m_mutex);
     for (const QByteArray& writer : writers) {
-        const Key key{picture.cacheKey(), writer};
-        if (!m_made.contains(key)) {
-            m_made.insert(key, QtConcurrent::run(workers, [picture, writer] {
-                              return ClipboardContent::encodePicture(picture, writer);
-                          }));
+        if (!m_made.contains(Key{picture.cacheKey(), writer})) {
+            begin(picture, writer);
         }
     }
+}
+
+QFuture<QByteArray> PictureEncodings::unfinished(const QImage& picture, const QByteArray& writer)
+{
+    if (picture.isNull()) {
+        return {};
+    }
+    const QMutexLocker lock(&m_mutex);
+    QFuture<QByteArray> made = m_made.value(Key{picture.cacheKey(), writer});
+    if (!made.isValid()) {
+        made = begin(picture, writer);
+    }
+    return made.isValid() && !made.isFinished() ? made : QFuture<QByteArray>();
+}
+
+QFuture<QByteArray> PictureEncodings::begin(const QImage& picture, const QByteArray& writer)
+{
+    QThreadPool* workers = encodingWorkers();
+    if (workers == nullptr || s_stopped.load()) {
+        return {};
+    }
+    QFuture<QByteArray> making = QtConcurrent::run(workers, [picture, writer] {
+        return s_stopped.load() ? QByteArray() : ClipboardContent::encodePicture(picture, writer);
+    });
+    m_made.insert(Key{picture.cacheKey(), writer}, making);
+    return making;
+}
+
+void PictureEncodings::stopMaking()
+{
+    s_stopped.store(true);
 }
 
 } // namespace quor::platform

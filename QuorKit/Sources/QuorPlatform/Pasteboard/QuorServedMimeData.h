@@ -34,6 +34,9 @@ public:
     QStringList formats() const override;
     bool hasFormat(const QString& mimeType) const override;
 
+    // What the read being served now gets instead of this content, if anything.
+    const ClipboardContent* contentServedInstead() const { return servesInstead() ? &m_instead : nullptr; }
+
     // Names this content in the clipboard's trackedContentServed.
     quint64 serial() const { return m_serial; }
 

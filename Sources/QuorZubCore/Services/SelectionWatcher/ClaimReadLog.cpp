@@ -16,10 +16,16 @@ void ClaimReadLog::note(quint64 claim, unsigned long client, unsigned long targe
         const unsigned long forgotten = looker != m_recent.cend() ? *looker : m_recent.first();
         m_recent.removeOne(forgotten);
         m_asked.remove(forgotten);
+        m_lastAsked.remove(forgotten);
         m_readers.remove(forgotten);
     }
-    QMap<quint64, QSet<unsigned long>>& claims = m_asked[client];
-    claims[claim].insert(target);
+    QMap<quint64, Asked>& claims = m_asked[client];
+    Asked& asked = claims[claim];
+    asked.targets.insert(target);
+    m_lastAsked.insert(client, target);
+    if (target == m_listedLast && m_listedLast != 0) {
+        ++asked.endsOfList;
+    }
     while (claims.size() > rememberedClaims) {
         claims.erase(claims.begin());
     }
@@ -39,11 +45,35 @@ QSet<unsigned long> ClaimReadLog::contentOnly(const QSet<unsigned long>& targets
     return content;
 }
 
+QSet<unsigned long> ClaimReadLog::askers(quint64 claim) const
+{
+    QSet<unsigned long> clients;
+    for (auto client = m_asked.cbegin(); client != m_asked.cend(); ++client) {
+        if (client.value().contains(claim)) {
+            clients.insert(client.key());
+        }
+    }
+    return clients;
+}
+
+bool ClaimReadLog::onlyLooksAt(unsigned long client, quint64 claim) const
+{
+    const QMap<quint64, Asked> claims = m_asked.value(client);
+    bool looked = false;
+    for (auto asked = claims.cbegin(); asked != claims.cend() && asked.key() < claim; ++asked) {
+        if (!contentOnly(asked.value().targets).isEmpty()) {
+            return false;
+        }
+        looked = true;
+    }
+    return looked;
+}
+
 bool ClaimReadLog::hasReadWhole(unsigned long client, quint64 claim, const QSet<unsigned long>& offered,
                                 Reader reader) const
 {
-    const QMap<quint64, QSet<unsigned long>> claims = m_asked.value(client);
-    const QSet<unsigned long> asked = claims.value(claim);
+    const QMap<quint64, Asked> claims = m_asked.value(client);
+    const QSet<unsigned long> asked = claims.value(claim).targets;
     if (contentOnly(asked).isEmpty()) {
         return false;
     }
@@ -59,14 +89,24 @@ bool ClaimReadLog::hasReadWhole(unsigned long client, quint64 claim, const QSet<
         return true;
     }
     --earlier;
-    QSet<unsigned long> wanted = earlier.value();
+    QSet<unsigned long> wanted = earlier.value().targets;
     wanted.intersect(offered);
     return asked.contains(wanted);
 }
 
 bool ClaimReadLog::hasEverAsked(unsigned long client, const QSet<unsigned long>& targets) const
 {
-    const QMap<quint64, QSet<unsigned long>> claims = m_asked.value(client);
+    const QMap<quint64, Asked> claims = m_asked.value(client);
     return std::any_of(claims.cbegin(), claims.cend(),
-                       [&targets](const QSet<unsigned long>& asked) { return asked.intersects(targets); });
+                       [&targets](const Asked& asked) { return asked.targets.intersects(targets); });
+}
+
+int ClaimReadLog::endsOfList(unsigned long client, const QList<quint64>& claims) const
+{
+    const QMap<quint64, Asked> asked = m_asked.value(client);
+    int ends = 0;
+    for (const quint64 claim : claims) {
+        ends += asked.value(claim).endsOfList;
+    }
+    return ends;
 }

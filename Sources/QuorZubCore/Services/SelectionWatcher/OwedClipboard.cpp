@@ -53,6 +53,10 @@ OwedClipboard::OwedClipboard(QThreadPool& worker, KeeperTest isKeeper, ClaimerTe
     }
     connect(&Clipboard::shared(), &Clipboard::ownContentRead, this,
             [this](quint64 claim, unsigned long requestor) { noteRead(claim, requestor); });
+    connect(&Clipboard::shared(), &Clipboard::trackedContentServed, this,
+            [this](quint64 content, unsigned long requestor, unsigned long, quint64, bool, qint64, bool instead) {
+                noteServed(content, requestor, instead);
+            });
 }
 
 OwedClipboard::~OwedClipboard()
@@ -72,6 +76,10 @@ quint64 OwedClipboard::take(ClipboardContent usersContent, QString text, QPointe
     m_usersContent = std::move(usersContent);
     m_text = std::move(text);
     m_replacement = std::move(replacement);
+    m_offers = {};
+    if (m_replacement) {
+        m_offers.insert(m_replacement->serial());
+    }
     m_claims = {Clipboard::shared().ownClaimSerial()};
     m_changeCount = changeCount;
     m_ownerMark = Clipboard::shared().ownerChanges();
@@ -154,6 +162,7 @@ QPointer<ServedMimeData> OwedClipboard::reoffer(quint64 debt, QSet<unsigned long
     }
     offered->arm();
     m_replacement = offered;
+    m_offers.insert(offered->serial());
     m_claims.insert(clipboard.ownClaimSerial());
     m_changeCount = clipboard.changeCount();
     m_ownerMark = clipboard.ownerChanges();
@@ -212,7 +221,13 @@ QCoro::Task<bool> OwedClipboard::settle(quint64 debt, Ending ending)
     });
     settleOnPress(false);
     bool back = false;
-    if (clipboardHoldsOurClaim()) {
+    if (clipboardHoldsOurClaim() && ending == Ending::quit && m_replacement && !replacementReachedOthers()) {
+        // Whatever the predicate of the offer says from now on, as the debt is dropped.
+        m_replacement->serveInsteadWhen([] { return true; }, m_usersContent);
+        m_restoreClaim = Clipboard::shared().ownClaimSerial();
+        m_restoreChangeCount = Clipboard::shared().changeCount();
+        back = true;
+    } else if (clipboardHoldsOurClaim()) {
         payBack();
         back = true;
     } else if (co_await ownerOffersOurReplacement()) {
@@ -364,6 +379,24 @@ void OwedClipboard::noteRead(quint64 claim, unsigned long requestor)
     }
 }
 
+void OwedClipboard::noteServed(quint64 content, unsigned long requestor, bool instead)
+{
+    if (!m_held || instead || requestor == 0 || !m_offers.contains(content)) {
+        return;
+    }
+    if (const X11Connection* connection = X11Connection::forCurrentThread()) {
+        m_replacementReaders.insert(connection->resourceBase(requestor));
+    }
+}
+
+bool OwedClipboard::replacementReachedOthers() const
+{
+    return std::any_of(m_replacementReaders.cbegin(), m_replacementReaders.cend(),
+                       [this](unsigned long client) {
+                           return !m_target.clients.contains(client) && !m_serving.target.contains(client);
+                       });
+}
+
 void OwedClipboard::settleOnPress(bool settles)
 {
     // Served to others only until a press, the replacement reaches nobody the user pastes into
@@ -453,6 +486,8 @@ void OwedClipboard::drop()
     m_replacement.clear();
     m_claims.clear();
     m_readers.clear();
+    m_offers.clear();
+    m_replacementReaders.clear();
     m_serving = Serving{};
     m_pasteAwaited = false;
     m_target = {};

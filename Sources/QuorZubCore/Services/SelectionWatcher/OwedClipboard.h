@@ -120,7 +120,12 @@ public:
 
     // Settles the debt by `ending`: puts the user's content back where it is owed (see above), and
     // for an ending that cuts it short says what is true by then. True when the content went back.
-    // Other clipboard work and quit also drop what is kept for the follow.
+    // Other clipboard work and quit also drop what is kept for the follow. At a quit, a replacement
+    // still on offer that nobody but the target read as itself (every other reader, a clipboard
+    // manager above all, got the user's content from it) serves the user's content to everyone from
+    // now on, without a claim of its own: a manager that copies every format of each claim (xfce4-
+    // clipman) has read it whole already, and a new claim would begin its copy again as the
+    // application ends.
     QCoro::Task<bool> settle(quint64 debt, Ending ending);
     // Drops whatever is kept for the debt (the follow is over and nothing is owed).
     void release(quint64 debt);
@@ -155,6 +160,9 @@ private:
     // same text, and is not the target); asked of the worker and of that owner.
     QCoro::Task<bool> ownerOffersOurReplacement();
     void noteRead(quint64 claim, unsigned long requestor);
+    void noteServed(quint64 content, unsigned long requestor, bool instead);
+    // Whether a client other than the target's was served a replacement of this debt as it was.
+    bool replacementReachedOthers() const;
     void settleOnPress(bool settles);
     // Presses of the user's count from now on.
     void watchPresses();
@@ -186,6 +194,10 @@ private:
     quint64 m_ownerMark = 0;
     PasteTarget m_target;
     QSet<unsigned long> m_readers;
+    // The replacements offered for the debt (ServedMimeData serials), and the clients served one of
+    // them as it was.
+    QSet<quint64> m_offers;
+    QSet<unsigned long> m_replacementReaders;
     Serving m_serving;
     // The target may still fetch its paste (see pasteAwaited).
     bool m_pasteAwaited = false;

@@ -5,6 +5,7 @@
 #include "QuorPlatform/X11/QuorX11Connection.h"
 #include "QuorPlatform/X11/QuorX11EventWait.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QScopeGuard>
 
@@ -237,6 +238,18 @@ HandOver handOverFacts(unsigned long ownClient)
     }
     facts.keepers = clipboardManagerProgramClients();
     facts.clients = connectedClients(*connection);
+    const QHash<unsigned long, qint64> processes = connection->clientProcesses();
+    for (auto client = processes.cbegin(); client != processes.cend(); ++client) {
+        if (client.value() == QCoreApplication::applicationPid()) {
+            facts.ownProcess.insert(client.key());
+        }
+    }
+    // This connection's own, whether or not the server tells processes: a window made for the asking.
+    const Window asker = XCreateWindow(display, connection->root(), -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
+                                       CopyFromParent, 0, nullptr);
+    facts.ownProcess.insert(connection->resourceBase(asker));
+    XDestroyWindow(display, asker);
+    XFlush(display);
     return facts;
 }
 

@@ -63,6 +63,8 @@ struct HandOver {
     QHash<unsigned long, QString> keepers;
     // Every client connected now; nothing when the server does not tell.
     std::optional<QSet<unsigned long>> clients;
+    // The clients of this process (the one that asked for the list of formats at least).
+    QSet<unsigned long> ownProcess;
 };
 HandOver handOverFacts(unsigned long ownClient);
 // Whether the clipboard manager program named `program` keeps only text of what is copied (its

@@ -95,7 +95,8 @@ SelectionWatcherService::SelectionWatcherService(QObject* parent)
                                  "INSERT_PROPERTY", "PIXMAP", "BITMAP", "DRAWABLE", "COLORMAP"}) {
             protocol.insert(connection->atom(name));
         }
-        m_readLog.setProtocolTargets(std::move(protocol), connection->atom("TARGETS"));
+        m_readLog.setProtocolTargets(std::move(protocol), connection->atom("TARGETS"),
+                                     connection->atom("SAVE_TARGETS"));
     }
     m_windowQueries.setExpiryTimeout(-1);
     // Ownership is followed from the start, so even the first capture knows whether PRIMARY is

@@ -106,15 +106,16 @@ public:
     // How long the paste keys wait for another window to let the keyboard go (a menu closed, a
     // button released): keys never go into what holds it.
     static constexpr std::chrono::milliseconds keyboardReleaseLimit{2000};
-    // How long a quit waits, at most, for the programs known to read every claim (clipboard managers,
-    // one of which polls every half second) to read what it leaves on the clipboard whole.
-    static constexpr std::chrono::milliseconds quitReaderLimit{1000};
     // The whole of a quit's settling: the user's clipboard put back (over a copy another program
-    // took, which means reading it), its readers, the clipboard given up; the rest of the wait for
-    // a target's fetch under way comes on top (pasteFetchLimit).
-    static constexpr std::chrono::milliseconds quitSettleLimit{1200};
-    // What the giving up of the clipboard may take at the end of it.
-    static constexpr std::chrono::milliseconds quitGiveUpLimit{250};
+    // took, which means reading it), its readers (clipboard managers: one polls every half second,
+    // one copies every format of a large picture after a second's work of its own on it), the
+    // clipboard given up; the rest of the wait for a target's fetch under way comes on top
+    // (pasteFetchLimit), and what the fetch leaves of it goes to the readers. With the end of the
+    // process after it, the program is gone within 1.5 s (2.5 s).
+    static constexpr std::chrono::milliseconds quitSettleLimit{1300};
+    // What the giving up of the clipboard may take at the end of it (a few milliseconds, unless the
+    // server is held).
+    static constexpr std::chrono::milliseconds quitGiveUpLimit{150};
 
     inline static const QString productBundleID = QStringLiteral("com.tallowmer.quorzub");
 

@@ -4,6 +4,7 @@
 #include "QuorPlatform/Pasteboard/QuorClipboard.h"
 #include "QuorPlatform/X11/QuorX11Connection.h"
 #include "QuorZubCore/Services/SelectionWatcher/PasteFacts.h"
+#include "QuorZubCore/Services/SelectionWatcher/QuitHandOverReaders.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -109,7 +110,7 @@ QCoro::Task<> SelectionWatcherService::settleForQuit(QPointer<SelectionWatcherSe
     if (self) {
         // What is left of the quit's bound, less the giving up.
         const qint64 left = self->m_quitDeadline.remainingTime() - quitGiveUpLimit.count();
-        co_await self->handOverForQuit(std::chrono::milliseconds(std::clamp<qint64>(left, 0, quitReaderLimit.count())));
+        co_await self->handOverForQuit(std::chrono::milliseconds(std::max<qint64>(left, 0)));
     }
     if (self) {
         self->m_settledForQuit = true;
@@ -133,8 +134,7 @@ QCoro::Task<> SelectionWatcherService::handOverForQuit(std::chrono::milliseconds
     if (!self || !facts.held || clipboard.ownClaimSerial() != claim || !Clipboard::readsLocally()) {
         co_return;
     }
-    const QSet<unsigned long> offered(facts.offered.cbegin(), facts.offered.cend());
-    QSet<unsigned long> readers = m_readLog.readers();
+    QuitHandOverReaders readers(m_readLog, facts, claim, clipboard.ownClaimsInARow());
     quor::detail::SignalRelay wake;
     // A manager that saves whole clipboards is asked to, as a quitting owner does, while this thread
     // serves its reads; one that never answers has read every format on its own by then.
@@ -142,53 +142,17 @@ QCoro::Task<> SelectionWatcherService::handOverForQuit(std::chrono::milliseconds
     const auto stopAsking = qScopeGuard([saving] { saving.cancel(); });
     QFuture<bool> saved;
     QFutureWatcher<bool> answered;
-    connect(&answered, &QFutureWatcherBase::finished, &wake, &quor::detail::SignalRelay::fire);
+    connect(&answered, &QFutureWatcherBase::finished, &wake, [&readers, &saved, &wake] {
+        if (saved.result()) {
+            readers.managerSaved();
+        }
+        wake.fire();
+    });
     if (facts.manager) {
-        readers.insert(*facts.manager);
         saved = QtConcurrent::run(&PasteFacts::askManagerToSave, saving,
                                   std::chrono::milliseconds(std::max<qint64>(until.remainingTime(), 0)));
         answered.setFuture(saved);
     }
-    const auto hasReadWhole = [this, &offered, &facts, &saved, claim](unsigned long reader) {
-        if (reader == facts.manager) {
-            return (saved.isFinished() && saved.result())
-                   || m_readLog.hasReadWhole(reader, claim, offered, ClaimReadLog::Reader::savesEveryFormat);
-        }
-        return m_readLog.hasReadWhole(reader, claim, offered,
-                                      facts.keepers.contains(reader) ? ClaimReadLog::Reader::manager
-                                                                     : ClaimReadLog::Reader::any);
-    };
-    // The managers running are waited for even where none has read a claim of ours yet (a plain Copy,
-    // quit at once): one that polls would find the clipboard gone and put back an older copy of its
-    // own. For each, one client of its program reading it is enough: some never read (a manager's
-    // server beside its clipboard monitor, in another process of the program). A program that keeps
-    // only text has nothing to take of a claim without text, unless it was seen reading a picture.
-    const bool offersText = !facts.textFormats.isEmpty();
-    QHash<QString, QSet<unsigned long>> managerPrograms;
-    for (auto client = facts.keepers.cbegin(); client != facts.keepers.cend(); ++client) {
-        if (offersText || !PasteFacts::keepsOnlyText(client.value())
-            || m_readLog.hasEverAsked(client.key(), facts.pictureFormats)) {
-            managerPrograms[client.value()].insert(client.key());
-        }
-    }
-    // A client that has gone reads nothing more.
-    if (facts.clients) {
-        readers.intersect(*facts.clients);
-    }
-    const auto pending = [&readers, &facts, &managerPrograms, &hasReadWhole] {
-        QSet<unsigned long> left;
-        for (const unsigned long reader : std::as_const(readers)) {
-            if (!facts.keepers.contains(reader) && !hasReadWhole(reader)) {
-                left.insert(reader);
-            }
-        }
-        for (const QSet<unsigned long>& clients : std::as_const(managerPrograms)) {
-            if (std::none_of(clients.cbegin(), clients.cend(), hasReadWhole)) {
-                left.unite(clients);
-            }
-        }
-        return left;
-    };
     // After the log has taken the read in: it heard of it first.
     const QMetaObject::Connection reading =
         connect(&clipboard, &Clipboard::ownClaimRequested, &wake, &quor::detail::SignalRelay::fire);
@@ -197,12 +161,12 @@ QCoro::Task<> SelectionWatcherService::handOverForQuit(std::chrono::milliseconds
     bound.setSingleShot(true);
     connect(&bound, &QTimer::timeout, &wake, &quor::detail::SignalRelay::fire);
     bound.start(std::chrono::milliseconds(std::max<qint64>(until.remainingTime(), 0)));
-    QSet<unsigned long> left = pending();
+    QSet<unsigned long> left = readers.pending();
     while (self && !left.isEmpty() && !until.hasExpired() && clipboard.ownClaimSerial() == claim
            && Clipboard::readsLocally()) {
         co_await qCoro(&wake, &quor::detail::SignalRelay::fired);
         if (self) {
-            left = pending();
+            left = readers.pending();
         }
     }
     disconnect(reading);

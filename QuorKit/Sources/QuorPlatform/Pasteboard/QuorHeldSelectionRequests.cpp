@@ -1,0 +1,132 @@
+#include "QuorPlatform/Pasteboard/QuorHeldSelectionRequests.h"
+
+#include <QFutureWatcher>
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace quor::platform {
+namespace {
+xcb_connection_t* toolkitConnection()
+{
+    const auto* x11 = qGuiApp == nullptr ? nullptr : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+xcb_selection_request_event_t requestOf(const std::array<char, 32>& bytes)
+{
+    xcb_selection_request_event_t request{};
+    std::memcpy(&request, bytes.data(), std::min(sizeof request, bytes.size()));
+    return request;
+}
+} // namespace
+
+struct HeldSelectionRequests::Held {
+    std::array<char, 32> request{};
+    quint64 claim = 0;
+    QList<QFuture<QByteArray>> making;
+    QFutureWatcher<QByteArray> watcher;
+};
+
+HeldSelectionRequests::HeldSelectionRequests(ClaimTest stillOurs, QObject* parent)
+    : QObject(parent), m_stillOurs(std::move(stillOurs))
+{
+}
+
+HeldSelectionRequests::~HeldSelectionRequests()
+{
+    refuseAll();
+}
+
+void HeldSelectionRequests::hold(const void* request, quint64 claim, const QList<QFuture<QByteArray>>& making)
+{
+    auto held = std::make_shared<Held>();
+    std::memcpy(held->request.data(), request, held->request.size());
+    held->claim = claim;
+    held->making = making;
+    m_held.append(held);
+    // Looked at again after the watcher's signal, which must not see its watcher go.
+    connect(&held->watcher, &QFutureWatcherBase::finished, this, [this, entry = std::weak_ptr<Held>(held)] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, entry] {
+                if (const std::shared_ptr<Held> held = entry.lock()) {
+                    watch(*held);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+    watch(*held);
+}
+
+void HeldSelectionRequests::watch(Held& held)
+{
+    const auto next = std::find_if(held.making.cbegin(), held.making.cend(),
+                                   [](const QFuture<QByteArray>& making) { return !making.isFinished(); });
+    if (next != held.making.cend()) {
+        held.watcher.setFuture(*next);
+        return;
+    }
+    release(held);
+}
+
+void HeldSelectionRequests::release(Held& held)
+{
+    const std::array<char, 32> request = held.request;
+    const bool ours = m_stillOurs && m_stillOurs(held.claim);
+    m_held.removeIf([&held](const std::shared_ptr<Held>& entry) { return entry.get() == &held; });
+    if (ours) {
+        handBack(request);
+    } else {
+        refuse(request);
+    }
+}
+
+void HeldSelectionRequests::refuseAll()
+{
+    const QList<std::shared_ptr<Held>> held = std::exchange(m_held, {});
+    for (const std::shared_ptr<Held>& entry : held) {
+        entry->watcher.disconnect(this);
+        refuse(entry->request);
+    }
+}
+
+void HeldSelectionRequests::handBack(const std::array<char, 32>& request)
+{
+    xcb_connection_t* connection = toolkitConnection();
+    if (connection == nullptr) {
+        return;
+    }
+    // Sent with no event mask, an event goes to the client that made the window: the toolkit, whose
+    // clipboard owner it is, and which serves it as it serves the server's own.
+    std::array<char, 32> event = request;
+    event[0] = XCB_SELECTION_REQUEST;
+    xcb_send_event(connection, 0, requestOf(request).owner, XCB_EVENT_MASK_NO_EVENT, event.data());
+    xcb_flush(connection);
+}
+
+void HeldSelectionRequests::refuse(const std::array<char, 32>& request)
+{
+    xcb_connection_t* connection = toolkitConnection();
+    if (connection == nullptr) {
+        return;
+    }
+    const xcb_selection_request_event_t asked = requestOf(request);
+    std::array<char, 32> event{};
+    xcb_selection_notify_event_t notify{};
+    notify.response_type = XCB_SELECTION_NOTIFY;
+    notify.time = asked.time;
+    notify.requestor = asked.requestor;
+    notify.selection = asked.selection;
+    notify.target = asked.target;
+    notify.property = XCB_NONE;
+    std::memcpy(event.data(), &notify, sizeof notify);
+    xcb_send_event(connection, 0, asked.requestor, XCB_EVENT_MASK_NO_EVENT, event.data());
+    xcb_flush(connection);
+}
+
+} // namespace quor::platform

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "QuorZubCore/Services/SelectionWatcher/ClaimReadLog.h"
+#include "QuorZubCore/Services/SelectionWatcher/PasteFacts.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+// The programs a quit waits for before it gives our clipboard up (claim `claim`, the last of our
+// claims in a row since another client's), told from what they asked of our claims (ClaimReadLog)
+// and the facts of the hand-over: each, once it has read the claim whole, keeps it rather than an
+// earlier one. Lives on the GUI thread, as the log it reads.
+class QuitHandOverReaders {
+public:
+    QuitHandOverReaders(const ClaimReadLog& log, PasteFacts::HandOver facts, quint64 claim, quint64 claimsInARow);
+
+    // The manager that saves whole clipboards (it owns CLIPBOARD_MANAGER) said it saved ours.
+    void managerSaved() { m_managerSaved = true; }
+    // Those that have not read the claim whole yet.
+    QSet<unsigned long> pending() const;
+
+private:
+    bool hasReadWhole(unsigned long reader) const;
+    QSet<unsigned long> beganReading() const;
+
+    const ClaimReadLog& m_log;
+    PasteFacts::HandOver m_facts;
+    quint64 m_claim;
+    QSet<unsigned long> m_offered;
+    // Our claims in a row, the latest first.
+    QList<quint64> m_ourClaims;
+    // The clients known to read every claim, and the manager that saves whole clipboards; and the
+    // clipboard manager programs running, each with its clients.
+    QSet<unsigned long> m_readers;
+    QHash<QString, QSet<unsigned long>> m_managerPrograms;
+    bool m_managerSaved = false;
+};
