@@ -337,8 +337,27 @@ bool QuorRealClipboardManager::startBus()
     return true;
 }
 
+// xfce4-clipman quits a minute after it starts when its icon found no tray, as on the test
+// desktop: it gets one of its own (trayer), as a desktop panel would give it.
+void QuorRealClipboardManager::startTray()
+{
+    const QString tray = executable(QStringLiteral("trayer"));
+    if (m_kind != Kind::XfceClipman || tray.isEmpty()) {
+        return;
+    }
+    m_tray.setProgram(tray);
+    m_tray.setArguments({QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                         QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request")});
+    m_tray.setProcessChannelMode(QProcess::MergedChannels);
+    m_tray.setStandardOutputFile(m_folder.filePath(QStringLiteral("tray.log")));
+    runInGroup(m_tray, static_cast<pid_t>(m_group));
+    m_tray.start();
+    m_tray.waitForStarted(quorPatienceMs);
+}
+
 bool QuorRealClipboardManager::startManager()
 {
+    startTray();
     QProcessEnvironment environment = quorOwnHomeEnvironment(m_folder.path());
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(m_busAddress));
     // GSettings would keep its settings through a settings service instead of a file.
@@ -457,6 +476,7 @@ void QuorRealClipboardManager::stop()
             quorWaitFor(gone, std::chrono::seconds(5));
         }
         m_manager.waitForFinished(1000);
+        m_tray.waitForFinished(1000);
         m_bus.waitForFinished(1000);
     }
     // Only now: a manager still running would take the probe's claim over as it ends.

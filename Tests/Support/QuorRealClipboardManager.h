@@ -56,6 +56,7 @@ private:
     bool writeSettings();
     bool startBus();
     bool startManager();
+    void startTray();
     void waitUntilReady();
     // Every live process of the manager's process group; remembers them for isManagersClient().
     QList<qint64> groupProcesses();
@@ -66,6 +67,7 @@ private:
     QTemporaryDir m_folder;
     QProcess m_bus;
     QProcess m_manager;
+    QProcess m_tray;
     QByteArray m_busAddress;
     qint64 m_group = 0;
     QSet<qint64> m_processes;

@@ -296,6 +296,10 @@ private slots:
         QElapsedTimer sinceCall;
         sinceCall.start();
         replacer.command("replace " + QByteArray("NEW").toBase64());
+        // After the paste however long a busy machine takes to read the picture before the keys: a
+        // quit before them leaves the user's program owning its clipboard, with nothing to hand over.
+        const std::optional<QJsonObject> pasted = m_target->waitForEvent(QStringLiteral("pasted"), quorPatience);
+        QVERIFY(pasted.has_value());
         QVERIFY(quorWaitFor([&] { return sinceCall.elapsed() >= atMs; }));
         // Plus the rest of the wait for the target's fetch, where the quit comes in it.
         const qint64 bound = replacer.command("state").value(QStringLiteral("replacing")).toBool() ? 2500 : 1500;
@@ -303,8 +307,6 @@ private slots:
         QVERIFY(replacer.hasEnded());
         QVERIFY(replacer.endedCleanly());
         QVERIFY2(took <= bound, qPrintable(QStringLiteral("%1 ms").arg(took)));
-        const std::optional<QJsonObject> pasted = m_target->waitForEvent(QStringLiteral("pasted"), quorPatience);
-        QVERIFY(pasted.has_value());
         QUOR_TRY_VERIFY(manager.ownsClipboard());
         const QStringList kept = servedContentFormats();
         for (const QString& format : offered) {
