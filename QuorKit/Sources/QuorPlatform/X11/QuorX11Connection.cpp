@@ -24,9 +24,24 @@
 
 namespace quor::platform {
 
+namespace {
+// The X libraries keep each extension's list of open displays process-wide; a worker's connection
+// closes as its thread ends, whenever that is. Opening and closing one at a time keeps two of them
+// from editing those lists together (an exit once freed an entry twice inside XCloseDisplay).
+std::mutex& openingAndClosing()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+} // namespace
+
 std::unique_ptr<X11Connection> X11Connection::open(const QByteArray& displayName)
 {
-    Display* display = XOpenDisplay(displayName.isEmpty() ? nullptr : displayName.constData());
+    Display* display = nullptr;
+    {
+        const std::lock_guard lock(openingAndClosing());
+        display = XOpenDisplay(displayName.isEmpty() ? nullptr : displayName.constData());
+    }
     if (display == nullptr) {
         return nullptr;
     }
@@ -82,7 +97,10 @@ X11Connection::X11Connection(Display* display)
 
 X11Connection::~X11Connection()
 {
-    XCloseDisplay(m_display);
+    {
+        const std::lock_guard lock(openingAndClosing());
+        XCloseDisplay(m_display);
+    }
     X11ErrorTrap::release(m_display);
 }
 
