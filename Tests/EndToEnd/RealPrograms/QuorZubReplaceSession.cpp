@@ -191,20 +191,35 @@ QPoint QuorZubReplaceSession::replaceButton(const QJsonObject& record)
 std::optional<QuorZubReplaceSession::Replace> QuorZubReplaceSession::replaceSelectionAt(
     QPoint point, const std::function<void()>& beforeClick)
 {
-    if (!dismissBar()) {
-        m_failure = QStringLiteral("the bar of an earlier selection did not go");
-        return std::nullopt;
-    }
-    if (!selectLineAt(point)) {
-        m_failure = QStringLiteral("no bar for the selection; PRIMARY holds \"%1\"")
-                        .arg(QGuiApplication::clipboard()->text(QClipboard::Selection));
-        return std::nullopt;
-    }
+    const auto primary = [] { return QGuiApplication::clipboard()->text(QClipboard::Selection); };
     Replace replace;
-    replace.selected = QGuiApplication::clipboard()->text(QClipboard::Selection);
-    const std::optional<QJsonObject> record = transform(replace.selected.trimmed());
+    std::optional<QJsonObject> record;
+    // A busy machine may show the bar for the double click before the editor has taken the third:
+    // the action then ran on a word, and the editor selects the line only afterwards. That is
+    // selected again, as a person would; an editor whose selection stays the word fails the row.
+    for (int attempt = 0; attempt < 3 && !record; ++attempt) {
+        if (!dismissBar()) {
+            m_failure = QStringLiteral("the bar of an earlier selection did not go");
+            return std::nullopt;
+        }
+        if (!selectLineAt(point)) {
+            m_failure = QStringLiteral("no bar for the selection; PRIMARY holds \"%1\"").arg(primary());
+            return std::nullopt;
+        }
+        replace.selected = primary();
+        record = transform(replace.selected.trimmed());
+        if (!record) {
+            m_failure = QStringLiteral("the action's result did not show on the bar");
+            return std::nullopt;
+        }
+        if (const QString now = primary(); now != replace.selected) {
+            qInfo("the bar came for \"%s\" before the editor selected \"%s\"; selecting again",
+                  qPrintable(replace.selected), qPrintable(now));
+            record.reset();
+        }
+    }
     if (!record) {
-        m_failure = QStringLiteral("the action's result did not show on the bar");
+        m_failure = QStringLiteral("the editor's selection kept changing after the bar came");
         return std::nullopt;
     }
     replace.record = *record;
