@@ -139,6 +139,11 @@ QCoro::Task<std::optional<QString>> ZubDesktopEnvironment::captureSelectedText(b
     return m_services->selection.captureSelectedText(allowClipboardFallback);
 }
 
+void ZubDesktopEnvironment::replaceAsked()
+{
+    m_services->selection.noteReplaceAsked();
+}
+
 QCoro::Task<SelectionReplaceOutcome> ZubDesktopEnvironment::replaceSelection(
     QString text, QuorCancellationToken callOff, std::function<void()> beforePaste,
     std::function<void(SelectionReplaceOutcome)> corrected)

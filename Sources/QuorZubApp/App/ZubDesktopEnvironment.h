@@ -24,6 +24,7 @@ public:
                                   SelectionHandler onSelection, SelectionFailureHandler onFailure) override;
     void stopSelectionMonitoring() override;
     QCoro::Task<std::optional<QString>> captureSelectedText(bool allowClipboardFallback) override;
+    void replaceAsked() override;
     QCoro::Task<SelectionReplaceOutcome> replaceSelection(QString text, QuorCancellationToken callOff,
                                                           std::function<void()> beforePaste,
                                                           std::function<void(SelectionReplaceOutcome)> corrected) override;

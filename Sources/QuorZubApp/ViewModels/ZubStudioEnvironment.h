@@ -81,6 +81,9 @@ public:
     virtual QCoro::Task<SelectionReplaceOutcome> replaceSelection(
         QString text, QuorCancellationToken callOff, std::function<void()> beforePaste,
         std::function<void(SelectionReplaceOutcome)> corrected) = 0;
+    // The user clicked Replace: a key they press from now on, before the paste keys of the
+    // replaceSelection that follows, stops them.
+    virtual void replaceAsked() {}
 
     // The general clipboard. Reading may wait on its owner; it throws a QuorError for a text too
     // large to work on.

@@ -11,6 +11,8 @@ void ZubStudioViewModel::replaceSelectionInSourceApp(const QString& replacement)
     // (a large one takes its owner seconds); dismissing it meanwhile calls the replacement off. It
     // goes before the paste keys.
     callOffPendingReplace();
+    // Keys count from this click on: one pressed before the paste keys may move the selection.
+    m_environment->replaceAsked();
     m_pendingReplace = std::make_shared<PendingReplace>();
     m_floatingBarController->beginReplacing();
     // Trimming took the selection's surrounding spaces and line breaks off; they go back with it.
@@ -174,11 +176,15 @@ void ZubStudioViewModel::tellReplaceOutcome(SelectionReplaceOutcome outcome, con
                   true);
         return;
     case SelectionReplaceOutcome::quitBeforeThePaste:
-        // The user's clipboard went back as the application quit.
-        showToast(text(QStringLiteral("QuorZub quit before the program there pasted the result: if it pastes now, it "
-                                      "pastes what you had copied, not the result. The result is in the history."),
-                       QStringLiteral("Oradaki program sonucu yapıştırmadan QuorZub kapandı: şimdi yapıştırırsa sonucu "
-                                      "değil, kopyaladığınız içeriği yapıştırır. Sonuç geçmişte.")),
+        // The paste keys were out: the result was left for the paste the program may still make.
+        showToast(text(QStringLiteral("QuorZub quit before the program there had fetched the result, so the result "
+                                      "was left on the clipboard, not what you had copied: if it pastes now, it "
+                                      "pastes the result (or nothing, where no clipboard manager keeps the "
+                                      "clipboard). The result is in the history."),
+                       QStringLiteral("Oradaki program sonucu almadan QuorZub kapandı; bu yüzden panoda "
+                                      "kopyaladığınız içerik değil, sonuç bırakıldı: şimdi yapıştırırsa sonucu "
+                                      "yapıştırır (panoyu tutan bir pano yöneticisi yoksa hiçbir şey yapıştırmaz). "
+                                      "Sonuç geçmişte.")),
                   true);
         return;
     case SelectionReplaceOutcome::takenOver:

@@ -687,12 +687,14 @@ private slots:
                                                        "of the result was not seen, so it may not have been pasted. The "
                                                        "result is in the history.")));
         QVERIFY(m_vm->toastIsError());
-        // Quitting while its paste was awaited: the user's clipboard went back first.
+        // Quitting while its paste was awaited: the result was left for it.
         m_env->correctReplace(SelectionReplaceOutcome::quitBeforeThePaste);
         QCOMPARE(m_vm->toastMessage(),
-                 std::optional<QString>(QStringLiteral("QuorZub quit before the program there pasted the result: if it "
-                                                       "pastes now, it pastes what you had copied, not the result. The "
-                                                       "result is in the history.")));
+                 std::optional<QString>(QStringLiteral("QuorZub quit before the program there had fetched the result, "
+                                                       "so the result was left on the clipboard, not what you had "
+                                                       "copied: if it pastes now, it pastes the result (or nothing, "
+                                                       "where no clipboard manager keeps the clipboard). The result is "
+                                                       "in the history.")));
         QVERIFY(m_vm->toastIsError());
         // The watcher keeps the clipboard as the facts require; a later word puts nothing there.
         QCOMPARE(m_env->clipboard, std::optional<QString>(QStringLiteral("HELLO")));

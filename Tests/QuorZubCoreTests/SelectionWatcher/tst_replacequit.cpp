@@ -24,8 +24,9 @@ using namespace std::chrono_literals;
 // A program that replaces selections (quor_test_replacer, the watcher with the application's
 // termination signals) quits while the user's clipboard is owed: Quit, SIGTERM or SIGINT, within
 // the wait for the target's fetch or while the replacement is followed, beside a manager that owns
-// CLIPBOARD_MANAGER or beside one that keeps every copy. It is gone only once the user's clipboard
-// is back, where such a manager keeps it.
+// CLIPBOARD_MANAGER or beside one that keeps every copy. It is gone only once what it leaves is with
+// such a manager: the user's clipboard where the target pasted, the result where the target may
+// still paste (it would paste the user's old clipboard otherwise).
 class ReplaceQuitTest : public QObject {
     Q_OBJECT
 
@@ -119,14 +120,17 @@ private slots:
         if (claimManager) {
             QUOR_TRY_VERIFY(claimManager->saved().value_or(0) > 0);
         }
-        QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("old content"));
+        // Its paste still awaited during the follow, the target gets the result should it paste now.
+        QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(),
+                 duringTheFollow ? QStringLiteral("NEW") : QStringLiteral("old content"));
     }
 
     // Beside the clipboard managers users run, whatever moment a quit comes (in the wait for the
     // target's fetch, in the follow of a target that reads every claim, before the keys, after a plain
     // Copy; Quit or a signal): what the user had copied is on the clipboard afterwards, kept by the
-    // manager (a result only where the words said it stays), and nothing beside one that puts nothing
-    // back. The program is gone within 1.5 s of the quit, plus what the target's fetch may still take.
+    // manager, where the target pasted or the keys never went out; the result, with words that say
+    // so, where the target may still paste; nothing beside one that puts nothing back. The program is
+    // gone within 1.5 s of the quit, plus what the target's fetch may still take.
     void quittingBesideTheManagersUsersRun_data()
     {
         using Kind = QuorRealClipboardManager::Kind;
@@ -222,11 +226,13 @@ private slots:
             QCOMPARE(m_target->command("text").value(QStringLiteral("value")).toString(), QStringLiteral("one two three"));
         }
         if (moment == "never fetched" || moment == "before the keys") {
+            // Silent after the keys, the target may paste still: the result is left for it.
             const std::optional<QJsonObject> outcome = replacer.waitForEvent(QStringLiteral("outcome"), 0ms);
             QVERIFY(outcome.has_value());
-            QCOMPARE(outcome->value(QStringLiteral("outcome")).toString(), QStringLiteral("calledOffByQuit"));
+            QCOMPARE(outcome->value(QStringLiteral("outcome")).toString(),
+                     moment == "never fetched" ? QStringLiteral("quitBeforeThePaste") : QStringLiteral("calledOffByQuit"));
         } else if (moment == "in the follow") {
-            // Its paste was still awaited: the last words say it would paste the user's clipboard now.
+            // Its paste was still awaited: the last words say the result was left for it.
             QString last;
             while (const std::optional<QJsonObject> corrected = replacer.waitForEvent(QStringLiteral("corrected"), 0ms)) {
                 last = corrected->value(QStringLiteral("outcome")).toString();
@@ -235,13 +241,13 @@ private slots:
         }
         m_target->command("on-claim off 0");
         QString expected = QStringLiteral("old content");
-        if (moment == "after a Copy") {
-            expected = QStringLiteral("NEW");
-        } else if (moment == "before the keys") {
+        if (moment == "before the keys") {
             expected = QStringLiteral("slowly served");
         } else if (kind == QuorRealClipboardManager::Kind::CopyQ) {
             // It puts nothing back: nothing keeps the clipboard of a program that has quit.
             expected.clear();
+        } else if (moment == "after a Copy" || moment == "in the follow" || moment == "never fetched") {
+            expected = QStringLiteral("NEW");
         }
         QUOR_TRY_COMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), expected);
         // It stays so: a manager that polls has looked again by then.

@@ -17,7 +17,6 @@
 #include <QCoro/QCoroSignal>
 
 #include <algorithm>
-#include <memory>
 
 using quor::platform::Clipboard;
 using quor::platform::ClipboardContent;
@@ -31,17 +30,20 @@ void log(const QString& line)
     QuorAppLogger::shared(QStringLiteral("QuorZub"))->info(line, QStringLiteral("watcher"));
 }
 
-QString endingName(OwedClipboard::Ending ending)
+// The client a request being served comes from; 0 for this process reading its own content.
+unsigned long clientServedNow()
 {
-    switch (ending) {
-    case OwedClipboard::Ending::fetchWaitOver: return QStringLiteral("the wait for the target's fetch is over");
-    case OwedClipboard::Ending::followOver: return QStringLiteral("the replacement is no longer followed");
-    case OwedClipboard::Ending::otherWork: return QStringLiteral("other clipboard work begins");
-    case OwedClipboard::Ending::userPressed: return QStringLiteral("the user pressed a key or a button");
-    case OwedClipboard::Ending::abandoned: return QStringLiteral("the replacement was given up");
-    case OwedClipboard::Ending::quit: return QStringLiteral("the application quits");
-    }
-    return {};
+    const X11Connection* connection = X11Connection::forCurrentThread();
+    const unsigned long requestor = Clipboard::shared().requestBeingServed().requestor;
+    return connection != nullptr && requestor != 0 ? connection->resourceBase(requestor) : 0;
+}
+
+ClipboardContent textContent(const QString& text)
+{
+    ClipboardContent content;
+    content.text = text;
+    content.formats.append({QStringLiteral("text/plain"), ClipboardContent::Source::text, {}});
+    return content;
 }
 } // namespace
 
@@ -57,6 +59,7 @@ OwedClipboard::OwedClipboard(QThreadPool& worker, KeeperTest isKeeper, ClaimerTe
             [this](quint64 content, unsigned long requestor, unsigned long, quint64, bool, qint64, bool instead) {
                 noteServed(content, requestor, instead);
             });
+    connect(&Clipboard::shared(), &Clipboard::changed, this, &OwedClipboard::noteOwnerChange);
 }
 
 OwedClipboard::~OwedClipboard()
@@ -66,17 +69,48 @@ OwedClipboard::~OwedClipboard()
     }
 }
 
-quint64 OwedClipboard::take(ClipboardContent usersContent, QString text, QPointer<ServedMimeData> replacement,
-                            qint64 changeCount, Serving serving, std::function<void(SelectionReplaceOutcome)> tell)
+void OwedClipboard::moveTo(ReplacePhase phase, const QString& why)
 {
-    drop();
-    ++m_debt;
-    m_held = true;
-    m_owed = true;
+    if (phase == m_phase) {
+        return;
+    }
+    log(QStringLiteral("Replace %1: %2 -> %3: %4")
+            .arg(m_number)
+            .arg(replacePhaseName(m_phase), replacePhaseName(phase), why));
+    m_phase = phase;
+}
+
+ReplaceServed OwedClipboard::servedTo(ReplaceReader reader)
+{
+    return ReplaceRules::serve(m_phase, reader, m_readers.targetReadsEveryClaim, pressedSinceKeys());
+}
+
+quint64 OwedClipboard::begin()
+{
+    forget();
+    ++m_number;
+    m_phase = ReplacePhase::untouched;
+    moveTo(ReplacePhase::checking, QStringLiteral("the clipboard is read and the selection checked"));
+    return m_number;
+}
+
+void OwedClipboard::endUnclaimed(quint64 number)
+{
+    if (isCurrent(number) && m_phase == ReplacePhase::checking) {
+        moveTo(ReplacePhase::untouched, QStringLiteral("it ended before its claim"));
+    }
+}
+
+void OwedClipboard::claim(quint64 number, ClipboardContent usersContent, QString text,
+                          QPointer<ServedMimeData> replacement, qint64 changeCount, Readers readers,
+                          std::function<void(SelectionReplaceOutcome)> tell)
+{
+    if (!isCurrent(number) || m_phase != ReplacePhase::checking) {
+        return;
+    }
     m_usersContent = std::move(usersContent);
     m_text = std::move(text);
     m_replacement = std::move(replacement);
-    m_offers = {};
     if (m_replacement) {
         m_offers.insert(m_replacement->serial());
     }
@@ -84,236 +118,204 @@ quint64 OwedClipboard::take(ClipboardContent usersContent, QString text, QPointe
     m_changeCount = changeCount;
     m_ownerMark = Clipboard::shared().ownerChanges();
     m_tell = std::move(tell);
-    m_serving = std::move(serving);
-    serveAsOwed();
-    return m_debt;
+    m_readers = std::move(readers);
+    moveTo(ReplacePhase::claimed, QStringLiteral("the replacement stands in the user's clipboard's place"));
+    serveByTheRules(m_replacement);
 }
 
-void OwedClipboard::keysOut(quint64 debt)
+void OwedClipboard::sendKeys(quint64 number)
 {
-    if (isCurrent(debt) && m_serving.othersUntilPress) {
+    if (isCurrent(number) && m_phase == ReplacePhase::claimed) {
         watchPresses();
+        moveTo(ReplacePhase::keysOut, QStringLiteral("the paste keys are out"));
     }
 }
 
-void OwedClipboard::pasteAwaited(quint64 debt)
+void OwedClipboard::setTarget(quint64 number, PasteTarget target)
 {
-    if (isCurrent(debt)) {
-        m_pasteAwaited = true;
-    }
-}
-
-void OwedClipboard::pasteSeen(quint64 debt)
-{
-    if (isCurrent(debt)) {
-        m_pasteAwaited = false;
-    }
-}
-
-void OwedClipboard::setTarget(quint64 debt, PasteTarget target)
-{
-    if (isCurrent(debt)) {
+    if (isCurrent(number)) {
         m_target = std::move(target);
     }
 }
 
-void OwedClipboard::owe(quint64 debt, std::optional<SelectionReplaceOutcome> wordsIfCutShort)
+void OwedClipboard::holdElsewhere(quint64 number, bool pasteSeen)
 {
-    if (!isCurrent(debt)) {
+    if (isCurrent(number) && (m_phase == ReplacePhase::keysOut || m_phase == ReplacePhase::pasteAwaited)) {
+        moveTo(pasteSeen ? ReplacePhase::heldElsewherePasted : ReplacePhase::heldElsewhere,
+               QStringLiteral("another program took the replacement over; the target may fetch it from there"));
+    }
+}
+
+void OwedClipboard::awaitReadersPaste(quint64 number)
+{
+    if (!isCurrent(number) || (m_phase != ReplacePhase::keysOut && m_phase != ReplacePhase::restored)) {
         return;
     }
-    m_owed = true;
-    m_wordsIfCutShort = wordsIfCutShort;
-    settleOnPress(true);
+    if (!m_readers.targetReadsEveryClaim) {
+        // Others are served only until a press from now on.
+        m_readers.targetReadsEveryClaim = true;
+        watchPresses();
+    }
+    moveTo(ReplacePhase::pasteAwaited, QStringLiteral("the target reads every claim: its paste is awaited"));
 }
 
-void OwedClipboard::expectFetchUntil(quint64 debt, QDeadlineTimer until)
+void OwedClipboard::seePaste(quint64 number)
 {
-    if (isCurrent(debt)) {
-        m_fetchUntil = until;
+    if (isCurrent(number)
+        && (m_phase == ReplacePhase::resultStays || m_phase == ReplacePhase::pasteAwaited
+            || m_phase == ReplacePhase::keysOut)) {
+        moveTo(ReplacePhase::pasteSeen, QStringLiteral("the target fetched its paste; the user's clipboard is owed "
+                                                       "until its last fetch"));
     }
 }
 
-void OwedClipboard::resultStays(quint64 debt)
+void OwedClipboard::leaveResult(quint64 number)
 {
-    if (!isCurrent(debt)) {
-        return;
+    if (isCurrent(number)
+        && (m_phase == ReplacePhase::keysOut || m_phase == ReplacePhase::pasteAwaited
+            || m_phase == ReplacePhase::restored)) {
+        moveTo(ReplacePhase::resultStays, QStringLiteral("the user was told the result stays on the clipboard"));
+        m_fetchUntil = QDeadlineTimer();
     }
-    m_owed = false;
-    m_wordsIfCutShort.reset();
-    m_fetchUntil = QDeadlineTimer();
-    m_pasteAwaited = false;
-    // Said to be on the clipboard, the result is there for every reader.
-    m_serving = Serving{};
-    settleOnPress(false);
 }
 
-QPointer<ServedMimeData> OwedClipboard::reoffer(quint64 debt, QSet<unsigned long> targetClients)
+QPointer<ServedMimeData> OwedClipboard::reoffer(quint64 number, QSet<unsigned long> targetClients)
 {
-    if (!isCurrent(debt)) {
+    if (!isCurrent(number) || m_phase != ReplacePhase::restored) {
         return nullptr;
     }
-    m_serving.target = std::move(targetClients);
-    m_serving.othersUntilPress = true;
     Clipboard& clipboard = Clipboard::shared();
     const QPointer<ServedMimeData> offered = clipboard.writeTrackedText(m_text);
     if (!offered) {
         return nullptr;
     }
     offered->arm();
+    m_readers.target = std::move(targetClients);
+    m_readers.targetReadsEveryClaim = true;
     m_replacement = offered;
     m_offers.insert(offered->serial());
     m_claims.insert(clipboard.ownClaimSerial());
     m_changeCount = clipboard.changeCount();
     m_ownerMark = clipboard.ownerChanges();
+    // Offered again as the keys offered it: presses count from now on.
     watchPresses();
-    awaitKnownReadersPaste(debt);
+    moveTo(ReplacePhase::pasteAwaited, QStringLiteral("the replacement is offered again to a target that reads every "
+                                                      "claim"));
+    serveByTheRules(offered);
     return offered;
 }
 
-void OwedClipboard::awaitReadersPaste(quint64 debt)
+void OwedClipboard::expectFetchUntil(quint64 number, QDeadlineTimer until)
 {
-    if (!isCurrent(debt)) {
-        return;
+    if (isCurrent(number)) {
+        m_fetchUntil = until;
     }
-    if (!m_serving.othersUntilPress) {
-        m_serving.othersUntilPress = true;
-        watchPresses();
-    }
-    awaitKnownReadersPaste(debt);
 }
 
-void OwedClipboard::awaitKnownReadersPaste(quint64 debt)
-{
-    if (!isCurrent(debt)) {
-        return;
-    }
-    m_pasteAwaited = true;
-    // Told "pasted" from a read that proved nothing, or told it is awaited: cut short, the words say
-    // it may not have pasted.
-    owe(debt, SelectionReplaceOutcome::pasteNotSeen);
-}
-
-QCoro::Task<bool> OwedClipboard::settle(quint64 debt, Ending ending)
+QCoro::Task<bool> OwedClipboard::settle(quint64 number, ReplaceEnding ending)
 {
     QPointer<OwedClipboard> self(this);
     // One settling at a time: a second waits for the first, then finds what it left.
-    while (self && m_settling) {
+    while (self && m_phase == ReplacePhase::settling) {
         co_await qCoro(&m_settled, &quor::detail::SignalRelay::fired);
     }
-    if (!self || !isCurrent(debt)) {
+    if (!self || !isCurrent(number)) {
         co_return false;
     }
-    const bool dropsAll = ending != Ending::fetchWaitOver;
-    if (!m_owed) {
-        if (dropsAll) {
-            drop();
+    const ReplacePhase from = m_phase;
+    if (!isOwed()) {
+        // Nothing to put back. Told that it stays, the result stays for a paste still to come.
+        if (ending == ReplaceEnding::quit && from == ReplacePhase::resultStays) {
+            leaveResultForQuit();
+        }
+        if (ending != ReplaceEnding::fetchWaitOver && ReplaceRules::isFollowed(from)) {
+            moveTo(from == ReplacePhase::resultStays ? ReplacePhase::resultLeft : ReplacePhase::settled,
+                   replaceEndingName(ending));
+            forget();
         }
         co_return false;
     }
-    m_settling = true;
+    moveTo(ReplacePhase::settling, replaceEndingName(ending));
     // However this ends, an error included, the next settling goes on.
     const auto settled = qScopeGuard([self] {
         if (self) {
-            self->m_settling = false;
             self->m_settled.fire();
         }
     });
-    settleOnPress(false);
+    const ReplacePhase to = ReplaceRules::phaseAfterSettling(from, ending);
     bool back = false;
-    if (clipboardHoldsOurClaim() && ending == Ending::quit && m_replacement && !replacementReachedOthers()) {
-        // Whatever the predicate of the offer says from now on, as the debt is dropped.
-        m_replacement->serveInsteadWhen([] { return true; }, m_usersContent);
-        m_restoreClaim = Clipboard::shared().ownClaimSerial();
-        m_restoreChangeCount = Clipboard::shared().changeCount();
-        back = true;
-    } else if (clipboardHoldsOurClaim()) {
-        payBack();
-        back = true;
-    } else if (co_await ownerOffersOurReplacement()) {
+    if (to == ReplacePhase::resultLeft) {
+        // The target may still paste: it gets the result, from us or from a program holding a copy.
+        if (from != ReplacePhase::heldElsewhere) {
+            leaveResultForQuit();
+        }
+    } else {
+        back = co_await putBack(ending);
         if (!self) {
             co_return false;
         }
-        const quor::platform::ClipboardContent users = m_usersContent;
-        // Should the program claim again meanwhile (a keeper re-asserting its copy), the user's
-        // clipboard is claimed again over it; over anyone else's later claim, never.
-        for (int attempt = 0; attempt < 3 && !back; ++attempt) {
-            back = co_await Clipboard::shared().writeOverAnother(users);
-            if (!self) {
-                co_return false;
-            }
-            if (!back) {
-                const bool stillOurs = co_await ownerOffersOurReplacement();
-                if (!self) {
-                    co_return false;
-                }
-                if (!stillOurs) {
-                    break;
-                }
-            }
-        }
-        m_restoreClaim = Clipboard::shared().ownClaimSerial();
-        m_restoreChangeCount = Clipboard::shared().changeCount();
-        log(QStringLiteral("Replace: another program took the replacement over as it was; the user's clipboard is put "
-                           "back over that copy"));
     }
-    if (!self) {
-        co_return false;
-    }
-    m_owed = false;
     m_fetchUntil = QDeadlineTimer();
-    // The target may still paste once we are gone: what it gets then is what the user had copied.
-    const bool pasteStillAwaited = std::exchange(m_pasteAwaited, false) && ending == Ending::quit && back;
     const std::optional<SelectionReplaceOutcome> words =
-        pasteStillAwaited ? std::optional<SelectionReplaceOutcome>(SelectionReplaceOutcome::quitBeforeThePaste)
-                          : std::exchange(m_wordsIfCutShort, std::nullopt);
+        from == ReplacePhase::claimed ? std::nullopt : ReplaceRules::lastWords(from, ending);
     const std::function<void(SelectionReplaceOutcome)> tell = m_tell;
-    if (dropsAll) {
-        drop();
+    moveTo(to == ReplacePhase::restored && !back ? ReplacePhase::settled : to,
+           back ? QStringLiteral("the user's clipboard is back")
+                : to == ReplacePhase::resultLeft ? QStringLiteral("the result stays for a paste still to come")
+                                                 : QStringLiteral("the clipboard holds another copy since, which stays"));
+    if (!ReplaceRules::isFollowed(m_phase)) {
+        forget();
     }
-    // Told last: the debt is settled whatever the words do.
-    if (ending != Ending::fetchWaitOver) {
-        log(QStringLiteral("Replace, afterwards: %1 while the user's clipboard was owed: %2")
-                .arg(endingName(ending), back ? QStringLiteral("it is put back")
-                                              : QStringLiteral("the clipboard holds another copy since, which stays")));
-        if (words && tell) {
-            tell(*words);
-        }
+    // Told last: the Replace is settled whatever the words do.
+    if (words && tell) {
+        tell(*words);
     }
     co_return back;
 }
 
-void OwedClipboard::release(quint64 debt)
+QCoro::Task<bool> OwedClipboard::putBack(ReplaceEnding ending)
 {
-    if (isCurrent(debt) && !m_owed && !m_settling) {
-        drop();
+    if (clipboardHoldsOurClaim() && ending == ReplaceEnding::quit && m_replacement && !replacementReachedOthers()) {
+        // Whatever the rules say from now on, as the Replace is forgotten.
+        m_replacement->serveInsteadWhen([] { return true; }, m_usersContent);
+        m_restoreClaim = Clipboard::shared().ownClaimSerial();
+        m_restoreChangeCount = Clipboard::shared().changeCount();
+        co_return true;
     }
+    if (clipboardHoldsOurClaim()) {
+        payBack();
+        co_return true;
+    }
+    co_return co_await putBackOverTakersCopy();
 }
 
-QSet<unsigned long> OwedClipboard::otherReaders() const
+QCoro::Task<bool> OwedClipboard::putBackOverTakersCopy()
 {
-    QSet<unsigned long> others = m_readers;
-    for (const unsigned long client : m_target.clients) {
-        others.remove(client);
+    QPointer<OwedClipboard> self(this);
+    if (!co_await ownerOffersOurReplacement() || !self) {
+        co_return false;
     }
-    return others;
-}
-
-bool OwedClipboard::clipboardHoldsOurClaim() const
-{
-    return Clipboard::shared().changeCount() == m_changeCount;
-}
-
-void OwedClipboard::payBack()
-{
-    Clipboard& clipboard = Clipboard::shared();
-    if (m_usersContent.isEmpty()) {
-        clipboard.clear();
-    } else {
-        clipboard.write(m_usersContent);
+    const ClipboardContent users = m_usersContent;
+    bool back = false;
+    // Should the program claim again meanwhile (a keeper re-asserting its copy), the user's clipboard
+    // is claimed again over it; over anyone else's later claim, never.
+    for (int attempt = 0; attempt < 3 && !back; ++attempt) {
+        back = co_await Clipboard::shared().writeOverAnother(users);
+        if (!self) {
+            co_return false;
+        }
+        if (!back) {
+            const bool stillOurs = co_await ownerOffersOurReplacement();
+            if (!self || !stillOurs) {
+                break;
+            }
+        }
     }
-    m_restoreClaim = clipboard.ownClaimSerial();
-    m_restoreChangeCount = clipboard.changeCount();
+    m_restoreClaim = Clipboard::shared().ownClaimSerial();
+    m_restoreChangeCount = Clipboard::shared().changeCount();
+    log(QStringLiteral("Replace: another program took the replacement over as it was; the user's clipboard is put "
+                       "back over that copy"));
+    co_return back;
 }
 
 QCoro::Task<bool> OwedClipboard::ownerOffersOurReplacement()
@@ -337,8 +339,9 @@ QCoro::Task<bool> OwedClipboard::ownerOffersOurReplacement()
         co_return false;
     }
     const unsigned long taker = others.last().client;
-    // A program the user pasted the result into, and copied it there, keeps that copy.
-    if (!m_isKeeper || !m_isKeeper(taker, m_claims)) {
+    // A program the user pasted the result into, and copied it there, keeps that copy: a copy the user
+    // makes comes with a press between the program's read and its claim.
+    if (!m_isKeeper || !m_isKeeper(taker, m_claims) || m_pressesAtOwnerChange != m_pressesAtRead.value(taker)) {
         co_return false;
     }
     const unsigned long takerWindow = others.last().window;
@@ -369,19 +372,57 @@ QCoro::Task<bool> OwedClipboard::ownerOffersOurReplacement()
     co_return self && clipboard.changeCount() == seen;
 }
 
+void OwedClipboard::leaveResultForQuit()
+{
+    if (!clipboardHoldsOurClaim() || m_text.isEmpty()) {
+        return;
+    }
+    // A claim of its own: a manager keeping every claim copies it, and a paste the target makes once we
+    // are gone comes from that copy. Served whole to everyone, as the result it is.
+    Clipboard::shared().write(textContent(m_text));
+}
+
+QSet<unsigned long> OwedClipboard::otherReaders() const
+{
+    QSet<unsigned long> others = m_readersOfClaims;
+    for (const unsigned long client : m_target.clients) {
+        others.remove(client);
+    }
+    return others;
+}
+
+bool OwedClipboard::clipboardHoldsOurClaim() const
+{
+    return Clipboard::shared().changeCount() == m_changeCount;
+}
+
+void OwedClipboard::payBack()
+{
+    Clipboard& clipboard = Clipboard::shared();
+    if (m_usersContent.isEmpty()) {
+        clipboard.clear();
+    } else {
+        clipboard.write(m_usersContent);
+    }
+    m_restoreClaim = clipboard.ownClaimSerial();
+    m_restoreChangeCount = clipboard.changeCount();
+}
+
 void OwedClipboard::noteRead(quint64 claim, unsigned long requestor)
 {
-    if (!m_held || !m_claims.contains(claim) || requestor == 0) {
+    if (!m_claims.contains(claim) || requestor == 0 || m_phase == ReplacePhase::untouched) {
         return;
     }
     if (const X11Connection* connection = X11Connection::forCurrentThread()) {
-        m_readers.insert(connection->resourceBase(requestor));
+        const unsigned long client = connection->resourceBase(requestor);
+        m_readersOfClaims.insert(client);
+        m_pressesAtRead.insert(client, m_presses.presses());
     }
 }
 
 void OwedClipboard::noteServed(quint64 content, unsigned long requestor, bool instead)
 {
-    if (!m_held || instead || requestor == 0 || !m_offers.contains(content)) {
+    if (instead || requestor == 0 || !m_offers.contains(content)) {
         return;
     }
     if (const X11Connection* connection = X11Connection::forCurrentThread()) {
@@ -389,27 +430,60 @@ void OwedClipboard::noteServed(quint64 content, unsigned long requestor, bool in
     }
 }
 
-bool OwedClipboard::replacementReachedOthers() const
+void OwedClipboard::noteOwnerChange()
 {
-    return std::any_of(m_replacementReaders.cbegin(), m_replacementReaders.cend(),
-                       [this](unsigned long client) {
-                           return !m_target.clients.contains(client) && !m_serving.target.contains(client);
-                       });
+    m_pressesAtOwnerChange = m_presses.presses();
 }
 
-void OwedClipboard::settleOnPress(bool settles)
+bool OwedClipboard::replacementReachedOthers() const
 {
-    // Served to others only until a press, the replacement reaches nobody the user pastes into
-    // afterwards: a press changes nothing of it.
-    m_settlesOnPress = settles && !m_serving.othersUntilPress;
-    if (m_settlesOnPress) {
-        watchPresses();
-    } else if (!settles) {
-        m_presses.unwatch();
+    return std::any_of(m_replacementReaders.cbegin(), m_replacementReaders.cend(), [this](unsigned long client) {
+        return !m_target.clients.contains(client) && !m_readers.target.contains(client);
+    });
+}
+
+ReplaceReader OwedClipboard::readerOf(unsigned long client) const
+{
+    // This process reading its own content: a widget of the target, or the user's paste into one.
+    if (client == 0) {
+        return m_target.isThisApplication ? ReplaceReader::target : ReplaceReader::other;
     }
-    if (settles) {
-        serveAsOwed();
+    if (m_readers.target.contains(client)) {
+        return ReplaceReader::target;
     }
+    if (m_claimsWhatItReads && m_claimsWhatItReads(client)) {
+        return ReplaceReader::claimer;
+    }
+    if (m_readers.managers.contains(client)) {
+        return ReplaceReader::manager;
+    }
+    return m_readers.claimReaders.contains(client) ? ReplaceReader::claimReader : ReplaceReader::other;
+}
+
+bool OwedClipboard::pressedSinceKeys()
+{
+    const bool pressed = m_presses.isWatching() && m_presses.presses() != m_pressBaseline;
+    if (pressed && ReplaceRules::settlesAtPress(m_phase, m_readers.targetReadsEveryClaim)) {
+        // The press may have been taken in here, where the notifier no longer tells of it.
+        QTimer::singleShot(0, this, &OwedClipboard::onPress);
+    }
+    return pressed;
+}
+
+void OwedClipboard::serveByTheRules(const QPointer<ServedMimeData>& offer)
+{
+    if (!offer) {
+        return;
+    }
+    // Asked for each read as it is served; a paste the user asks for with a press gets their own
+    // content even where the toolkit serves it before the press has been heard here. Once this Replace
+    // is over, its offer is the result that stays.
+    offer->serveInsteadWhen(
+        [self = QPointer<OwedClipboard>(this), number = m_number] {
+            return self && self->m_number == number
+                   && self->servedTo(self->readerOf(clientServedNow())) == ReplaceServed::usersContent;
+        },
+        m_usersContent);
 }
 
 void OwedClipboard::watchPresses()
@@ -418,80 +492,27 @@ void OwedClipboard::watchPresses()
     m_pressBaseline = m_presses.presses();
 }
 
-bool OwedClipboard::pressedSinceWatched()
-{
-    return m_presses.isWatching() && m_presses.presses() != m_pressBaseline;
-}
-
-void OwedClipboard::serveAsOwed()
-{
-    if (!m_replacement) {
-        return;
-    }
-    // A paste the user asks for with a press gets their own content, even where the toolkit serves it
-    // before the press has been heard here.
-    auto movedOn = std::make_shared<bool>(false);
-    m_replacement->serveInsteadWhen(
-        [self = QPointer<OwedClipboard>(this), debt = m_debt, movedOn] {
-            if (!*movedOn && self && self->isCurrent(debt) && self->pressedSinceOwed()) {
-                *movedOn = true;
-            }
-            return *movedOn || (self && self->isCurrent(debt) && !self->servesTheReplacementNow());
-        },
-        m_usersContent);
-}
-
-bool OwedClipboard::servesTheReplacementNow()
-{
-    const X11Connection* connection = X11Connection::forCurrentThread();
-    const unsigned long requestor = Clipboard::shared().requestBeingServed().requestor;
-    const unsigned long client = connection != nullptr && requestor != 0 ? connection->resourceBase(requestor) : 0;
-    // This process reading its own content: a widget of the target, or the user's paste into one.
-    if (client == 0 ? m_target.isThisApplication
-                    : m_serving.target.contains(client) || (m_claimsWhatItReads && m_claimsWhatItReads(client))) {
-        return true;
-    }
-    if (client != 0 && m_serving.managers.contains(client)) {
-        return false;
-    }
-    return !(m_serving.othersUntilPress && pressedSinceWatched());
-}
-
-bool OwedClipboard::pressedSinceOwed()
-{
-    const bool pressed = m_settlesOnPress && pressedSinceWatched();
-    if (pressed) {
-        // The press may have been taken in here, where the notifier no longer hears of it.
-        QTimer::singleShot(0, this, &OwedClipboard::onPress);
-    }
-    return pressed;
-}
-
 void OwedClipboard::onPress()
 {
-    if (m_held && m_owed && m_settlesOnPress && !m_settling && m_presses.presses() != m_pressBaseline) {
-        m_settlesOnPress = false;
+    if (isOwed() && m_phase != ReplacePhase::settling
+        && ReplaceRules::settlesAtPress(m_phase, m_readers.targetReadsEveryClaim) && m_presses.isWatching()
+        && m_presses.presses() != m_pressBaseline) {
         emit userMovedOn();
     }
 }
 
-void OwedClipboard::drop()
+void OwedClipboard::forget()
 {
-    settleOnPress(false);
-    m_held = false;
-    m_owed = false;
-    m_settling = false;
+    m_presses.unwatch();
     m_usersContent = {};
-    m_text.clear();
     m_replacement.clear();
     m_claims.clear();
-    m_readers.clear();
+    m_readersOfClaims.clear();
     m_offers.clear();
     m_replacementReaders.clear();
-    m_serving = Serving{};
-    m_pasteAwaited = false;
+    m_pressesAtRead.clear();
     m_target = {};
     m_tell = {};
-    m_wordsIfCutShort.reset();
     m_fetchUntil = QDeadlineTimer();
+    // m_text and m_readers stay: a result left on the clipboard is still served as the rules say.
 }

@@ -1,6 +1,5 @@
 #include "QuorZubCore/Services/SelectionWatcher/PasteFacts.h"
 
-#include "QuorPlatform/MouseMonitor/QuorPressWatch.h"
 #include "QuorPlatform/Process/QuorProcessFacts.h"
 #include "QuorPlatform/X11/QuorX11Connection.h"
 #include "QuorPlatform/X11/QuorX11EventWait.h"
@@ -14,7 +13,6 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XRes.h>
 
-using quor::platform::PressWatch;
 using quor::platform::ProcessFacts;
 using quor::platform::X11Connection;
 using quor::platform::X11EventWait;
@@ -269,39 +267,6 @@ bool askManagerToSave(QuorCancellationToken token, std::chrono::milliseconds lim
     // The property names no list of formats: every format is to be saved.
     return convertOnce(*connection, "CLIPBOARD_MANAGER", "SAVE_TARGETS", "QUOR_SAVE_TARGETS", limit, token,
                        [](Window, Atom) { return true; });
-}
-
-namespace {
-PressWatch& threadPressWatch()
-{
-    thread_local PressWatch watch;
-    return watch;
-}
-
-// The watch over keys before a paste, once one was started on this thread.
-thread_local PressWatch* s_keysBeforePaste = nullptr;
-} // namespace
-
-void watchPresses()
-{
-    threadPressWatch().start();
-}
-
-void watchKeysBeforePaste()
-{
-    thread_local PressWatch keys;
-    s_keysBeforePaste = &keys;
-    keys.start();
-}
-
-std::optional<quint64> keysPressedBeforePaste()
-{
-    return s_keysBeforePaste != nullptr ? s_keysBeforePaste->keysPressedSinceStart() : std::nullopt;
-}
-
-bool pressedSinceWatched()
-{
-    return threadPressWatch().pressedSinceStart();
 }
 
 std::optional<unsigned long> serverTime()

@@ -78,20 +78,4 @@ bool askManagerToSave(QuorCancellationToken token, std::chrono::milliseconds lim
 // The server's time now, in milliseconds; nothing when it does not answer in time.
 std::optional<unsigned long> serverTime();
 
-// Watches from now on whether a key or a button is pressed anywhere (see PressWatch), on a
-// connection of this thread's own. Called right after keys of ours were posted and synced, it does
-// not see them.
-void watchPresses();
-// Whether a key or a button was pressed since watchPresses() on this thread; true when that cannot
-// be told.
-bool pressedSinceWatched();
-
-// Watches from now on, on a connection of this thread's own, the keys the user presses other than
-// modifiers: once a Replace has looked at its selection, such a key may move the caret or the
-// selection before the paste keys go out.
-void watchKeysBeforePaste();
-// How many such keys were pressed since; nothing when none were watched on this thread (or the
-// display has no XInput 2).
-std::optional<quint64> keysPressedBeforePaste();
-
 } // namespace PasteFacts

@@ -66,7 +66,18 @@ std::optional<SelectionReplaceOutcome> PasteReadJudge::judge(const QList<PasteRe
                                                              const QSet<unsigned long>& claimReaders, bool takenOver,
                                                              bool boundPassed)
 {
-    QSet<unsigned long> readThisClaim;
+    ClaimReads claimReads;
+    for (const unsigned long client : claimReaders) {
+        claimReads.insert(client, 1);
+    }
+    return judge(reads, target, claimReads, takenOver, boundPassed);
+}
+
+std::optional<SelectionReplaceOutcome> PasteReadJudge::judge(const QList<PasteRead>& reads, const PasteTarget& target,
+                                                             const ClaimReads& claimReads, bool takenOver,
+                                                             bool boundPassed)
+{
+    QHash<unsigned long, int> fetches;
     QSet<unsigned long> readBeforeKeys;
     bool targetReadOnce = false;
     bool othersRead = false;
@@ -77,29 +88,27 @@ std::optional<SelectionReplaceOutcome> PasteReadJudge::judge(const QList<PasteRe
         Role role = roleOf(read.reader, target);
         const unsigned long client = read.reader.client;
         // A process of the target's program that reads claims unasked is a program of its own.
-        if (role == Role::helper && (claimReaders.contains(client) || readBeforeKeys.contains(client))) {
+        if (role == Role::helper && (claimReads.contains(client) || readBeforeKeys.contains(client))) {
             role = Role::other;
         }
+        // A client known to read every claim reads this one on its own, early or, on a busy machine,
+        // after the keys: only a further fetch of its may be more.
+        const bool beyondItsOwnReads = client == 0 || ++fetches[client] > claimReads.value(client, 0);
         if (read.msAfterKeys) {
             const bool byTarget = role == Role::target || role == Role::helper
                                   || (role == Role::thisProcess && target.isThisApplication);
             if (byTarget) {
-                if (client == 0 || !claimReaders.contains(client) || readThisClaim.contains(client)) {
+                if (beyondItsOwnReads) {
                     return SelectionReplaceOutcome::pasted;
                 }
                 targetReadOnce = true;
-            } else if (role == Role::other && (!claimReaders.contains(client) || readThisClaim.contains(client))) {
-                // A client known to read every claim reads this one on its own, early or, on a busy
-                // machine, after the keys: only a further read of its may be more.
+            } else if (role == Role::other && beyondItsOwnReads) {
                 othersRead = true;
             }
         } else if (client != 0) {
             readBeforeKeys.insert(client);
             // Nobody asked it to paste yet: it reads claims on its own, and may paste what it read.
             targetReadOnce = targetReadOnce || role == Role::target;
-        }
-        if (client != 0) {
-            readThisClaim.insert(client);
         }
     }
     if (takenOver) {

@@ -3,6 +3,7 @@
 #include "QuorPlatform/Process/QuorProcessFacts.h"
 #include "QuorZubCore/Services/SelectionWatcher/SelectionReplaceOutcome.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -66,6 +67,14 @@ public:
     // tells that another program owns the clipboard now; `boundPassed` that the wait is over.
     static std::optional<SelectionReplaceOutcome> judge(const QList<PasteRead>& reads, const PasteTarget& target,
                                                         const QSet<unsigned long>& claimReaders, bool takenOver,
+                                                        bool boundPassed);
+    // By client known to read every claim, how many of its fetches of this claim are those reads: one
+    // for each claim of ours since the last one it read, this one included. Served from this claim, a
+    // read it makes of an earlier claim of ours that this one followed within moments reads this one.
+    using ClaimReads = QHash<unsigned long, int>;
+    // The same, counted per claim: a fetch is a paste only where it is more than those.
+    static std::optional<SelectionReplaceOutcome> judge(const QList<PasteRead>& reads, const PasteTarget& target,
+                                                        const ClaimReads& claimReads, bool takenOver,
                                                         bool boundPassed);
     // Interpreters and runtimes that unrelated programs run in.
     static bool isSharedInterpreter(const QString& executableName);

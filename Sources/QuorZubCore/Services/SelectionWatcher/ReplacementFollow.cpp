@@ -7,6 +7,7 @@
 #include "QuorZubCore/Services/SelectionWatcher/PasteFacts.h"
 #include "QuorZubCore/Services/SelectionWatcher/ReplacementFetchWatch.h"
 #include "QuorZubCore/Services/SelectionWatcher/SelectionWatcherService.h"
+#include "QuorZubCore/Services/SelectionWatcher/UserPresses.h"
 
 #include <QThreadPool>
 
@@ -111,10 +112,7 @@ QCoro::Task<> ReplacementFollow::run(std::shared_ptr<ReplacementFollow> follow)
     }
     // However it ended, what is still owed goes back now, and the words say what is true.
     if (follow->m_setup.owed) {
-        co_await follow->m_setup.owed->settle(follow->m_setup.debt, OwedClipboard::Ending::followOver);
-    }
-    if (follow->m_setup.owner && follow->m_setup.done) {
-        follow->m_setup.done();
+        co_await follow->m_setup.owed->settle(follow->m_setup.debt, ReplaceEnding::followOver);
     }
 }
 
@@ -126,8 +124,7 @@ bool ReplacementFollow::isWanted() const
 void ReplacementFollow::toldPasted()
 {
     tell(SelectionReplaceOutcome::pasted);
-    m_setup.owed->owe(m_setup.debt, std::nullopt);
-    m_setup.owed->pasteSeen(m_setup.debt);
+    m_setup.owed->seePaste(m_setup.debt);
 }
 
 void ReplacementFollow::tell(SelectionReplaceOutcome outcome)
@@ -140,7 +137,8 @@ void ReplacementFollow::tell(SelectionReplaceOutcome outcome)
 
 QCoro::Task<bool> ReplacementFollow::userPressed()
 {
-    QFuture<bool> asking = QtConcurrent::run(m_setup.worker, &PasteFacts::pressedSinceWatched);
+    QFuture<bool> asking =
+        QtConcurrent::run(m_setup.worker, [presses = m_setup.presses] { return !presses || presses->pressedSinceStart(); });
     const bool pressed = co_await asking;
     if (pressed && isWanted()) {
         m_setup.log(QStringLiteral("the user pressed a key or a button since the paste keys, so a later read may be a "
@@ -208,7 +206,7 @@ QCoro::Task<bool> ReplacementFollow::restoreAfterLastFetch(ReplacementFetchWatch
         co_return false;
     }
     // Taken over, the user's clipboard goes back over a copy of the replacement, not over another.
-    const bool restored = co_await m_setup.owed->settle(m_setup.debt, OwedClipboard::Ending::fetchWaitOver);
+    const bool restored = co_await m_setup.owed->settle(m_setup.debt, ReplaceEnding::fetchWaitOver);
     if (!restored || !isWanted()) {
         co_return false;
     }
@@ -228,7 +226,11 @@ QCoro::Task<ReplacementFollow::Phase> ReplacementFollow::followRestored()
     ReplaceReport restored{m_setup.report.target, {}, {}, m_setup.report.readers};
     // Only a read with no press of the user's since the clipboard came back shows that the target
     // reads every claim: after one, it may be the user's own paste of their clipboard.
-    QFuture<void> watching = QtConcurrent::run(m_setup.worker, &PasteFacts::watchPresses);
+    QFuture<void> watching = QtConcurrent::run(m_setup.worker, [presses = m_setup.presses] {
+        if (presses) {
+            presses->start();
+        }
+    });
     co_await watching;
     for (;;) {
         const bool taken = co_await takeReads(watch, restored, *m_setup.worker, m_setup.owner);
@@ -266,7 +268,7 @@ QCoro::Task<ReplacementFollow::Phase> ReplacementFollow::followRestored()
             if (restored.targetFetches() >= 2) {
                 m_setup.log(QStringLiteral("the target read the clipboard put back twice, unasked once: it pasted the "
                                            "user's old clipboard; the replacement is on the clipboard again"));
-                m_setup.owed->resultStays(m_setup.debt);
+                m_setup.owed->leaveResult(m_setup.debt);
                 tell(SelectionReplaceOutcome::oldClipboardPasted);
                 co_return Phase::over;
             }
@@ -307,8 +309,9 @@ QCoro::Task<ReplacementFollow::Phase> ReplacementFollow::followReoffer()
         if (!taken || !isWanted()) {
             co_return Phase::over;
         }
-        // Anyone else read the user's clipboard from it: only the target's clients' reads are reads of
-        // the replacement.
+        // Only the target's clients' reads can be its paste: what a program claiming what it reads, or
+        // another program before the user pressed anything, read of the offer is no paste of the
+        // target's.
         QList<PasteRead> ofTheReplacement;
         std::copy_if(m_setup.report.reads.cbegin(), m_setup.report.reads.cend(), std::back_inserter(ofTheReplacement),
                      [this](const PasteRead& read) { return m_setup.offeredTo.contains(read.reader.client); });
@@ -340,9 +343,7 @@ QCoro::Task<ReplacementFollow::Phase> ReplacementFollow::followReoffer()
 
 QCoro::Task<ReplacementFollow::Phase> ReplacementFollow::followHeldElsewhere()
 {
-    if (m_setup.told != SelectionReplaceOutcome::pasted) {
-        m_setup.owed->pasteAwaited(m_setup.debt);
-    }
+    m_setup.owed->holdElsewhere(m_setup.debt, m_setup.told == SelectionReplaceOutcome::pasted);
     try {
         co_await quorSleep(remaining(m_setup.until), m_setup.token);
     } catch (const QuorCancelledError&) {

@@ -22,6 +22,7 @@
 class OwedClipboard;
 class QThreadPool;
 class ReplacementFetchWatch;
+class UserPresses;
 namespace quor::platform {
 class ServedMimeData;
 }
@@ -53,7 +54,8 @@ QCoro::Task<bool> takeReads(ReplacementFetchWatch& watch, ReplaceReport& report,
 // (`token`) and the clipboard holds what it left there, and it takes a read for the target's paste
 // only while the user has pressed no key or button since the paste keys: a later read may be a paste
 // the user made. The user's clipboard is kept by `owed`, which puts it back, and says what is true,
-// however the follow ends.
+// however the follow ends. What the follow learns moves the Replace's ReplacePhase through `owed`'s
+// transitions; its own steps below say only which facts it watches next.
 class ReplacementFollow {
 public:
     enum class Phase {
@@ -98,8 +100,8 @@ public:
         std::function<void(quint64 claim, unsigned long client)> readsEveryClaim;
         std::function<void(SelectionReplaceOutcome)> tell;
         std::function<void(const QString&)> log;
-        // Called once the follow is over.
-        std::function<void()> done;
+        // The user's presses since the paste keys, asked on `worker`.
+        std::shared_ptr<UserPresses> presses;
     };
 
     static void start(Setup setup);

@@ -68,16 +68,16 @@ enum class SelectionReplaceOutcome {
     // formats than can be read; or it gave no readable list of its formats, and no text when asked.
     clipboardListsTooManyFormats,
     clipboardFormatsUntold,
-    // The application quit before the paste was done: before the paste keys went out, or before the
-    // target fetched the replacement, and before the user was told anything. Nothing was pasted,
-    // and the user's clipboard is as it was.
+    // The application quit before the paste keys went out: nothing was pasted, and the user's
+    // clipboard is as it was.
     calledOffByQuit,
     // The user pressed a key (not a modifier) after the selection was looked at and before the paste
     // keys: it may have moved the caret or the selection there, and keys would paste at the caret.
     // Nothing was sent; the user's clipboard is back.
     keyPressedBeforeThePaste,
-    // Told later only: the application quit while the target's paste was still awaited (it reads
-    // every claim, or another program held a copy of the replacement for it). The user's clipboard
-    // went back first, so a paste the target makes now is of that, not of the result.
+    // The application quit after the paste keys, before the target's paste was seen (a busy program,
+    // one that reads every claim, or one fetching from a program that held a copy of the replacement):
+    // it may still paste, so the result was left on the clipboard for it (kept by a clipboard manager,
+    // if one runs), not the user's clipboard. First words, or told later.
     quitBeforeThePaste,
 };

@@ -26,6 +26,7 @@
 #include "QuorZubCore/Services/SelectionWatcher/ReplacementFollow.h"
 #include "QuorZubCore/Services/SelectionWatcher/SelectionMargins.h"
 #include "QuorZubCore/Services/SelectionWatcher/SelectionReplaceOutcome.h"
+#include "QuorZubCore/Services/SelectionWatcher/UserPresses.h"
 
 #include <QCoro/QCoroTask>
 
@@ -116,6 +117,9 @@ public:
     // What the giving up of the clipboard may take at the end of it (a few milliseconds, unless the
     // server is held).
     static constexpr std::chrono::milliseconds quitGiveUpLimit{150};
+    // How long the keys pressed after a Replace click wait for the replacement it asked for: the
+    // application pauses briefly for the window to take the focus back.
+    static constexpr std::chrono::milliseconds replaceAskedLimit{2000};
 
     inline static const QString productBundleID = QStringLiteral("com.tallowmer.quorzub");
 
@@ -125,13 +129,15 @@ public:
     bool isMonitoring() const { return m_isMonitoring; }
     // From a call of replaceSelection to the end of its wait for the target's fetch.
     bool isReplacing() const { return !m_replaceCalls.isEmpty(); }
-    // A copy of a selection, a replacement, or the watch over a copy that may still land holds the
-    // clipboard: other clipboard work waits for it.
-    bool isBusyWithTheClipboard() const { return m_isCapturingFallback || m_isReplacing || m_lateCopyGuard; }
+    // A copy of a selection, a replacement (ReplaceRules::isBusy), or the watch over a copy that may
+    // still land holds the clipboard: other clipboard work waits for it.
+    bool isBusyWithTheClipboard() const { return m_isCapturingFallback || m_owed->isBusy() || m_lateCopyGuard; }
     // After a replacement's wait, while it is still followed; other clipboard work ends that.
-    bool isFollowingAReplacement() const { return m_isFollowing; }
+    bool isFollowingAReplacement() const { return m_owed->isFollowed(); }
     // A replacement stands in the place of the user's clipboard, which is due back (see OwedClipboard).
     bool isOwingTheUsersClipboard() const { return m_owed->isOwed(); }
+    // Where the last Replace stands.
+    ReplacePhase replacePhase() const { return m_owed->phase(); }
     // Whether the client `client` read what this process offered on the clipboard last on its own,
     // not as a paste the user made; nothing while that is not known (it did not read it, or the
     // answer is still being worked out).
@@ -166,6 +172,10 @@ public:
     QCoro::Task<SelectionReplaceOutcome> replaceSelection(QString text, QuorCancellationToken callOff = {},
                                                           std::function<void()> beforePaste = {},
                                                           std::function<void(SelectionReplaceOutcome)> corrected = {});
+    // The user asked for a replacement (clicked Replace): the keys they press from now on are watched,
+    // and a key pressed before the next replaceSelection's paste keys (within replaceAskedLimit) stops
+    // them: it may have moved the caret or the selection.
+    void noteReplaceAsked();
 
     // The click rules: whether a left-button release finishes a selection gesture (a drag of more
     // than 8 points in under 8 s, a system double or triple click, or a quick second click close
@@ -210,15 +220,20 @@ private:
     };
     // Marks the clipboard busy with one replacement and frees it however the replacement ends: with
     // an outcome, at a bound, called off, or on an exception.
+    // The Replace's own phase holds the queue (ReplaceRules::isBusy); the lease ends the follow of the
+    // one before, and makes sure the queue is free again however the replacement ends.
     class ClipboardWorkLease {
     public:
         explicit ClipboardWorkLease(SelectionWatcherService& service);
         ~ClipboardWorkLease();
         ClipboardWorkLease(const ClipboardWorkLease&) = delete;
         ClipboardWorkLease& operator=(const ClipboardWorkLease&) = delete;
+        // The Replace that took the queue.
+        void hold(quint64 number) { m_number = number; }
 
     private:
         QPointer<SelectionWatcherService> m_service;
+        std::optional<quint64> m_number;
     };
     // Copy or paste keys and the windows they were chosen for.
     struct ChosenKeys {
@@ -270,9 +285,17 @@ private:
         std::function<void(SelectionReplaceOutcome)> corrected;
         // What the wait hands on to follow afterwards.
         std::optional<ReplacementFollow::Setup> follow;
-        // The user's clipboard held while the replacement stands in its place.
+        // The Replace's number in OwedClipboard, once it holds the clipboard's queue.
         std::optional<quint64> debt;
+        // The user's presses since the Replace click, then since the paste keys.
+        std::shared_ptr<UserPresses> presses;
+        // Our claim of the replacement, and how many reads of their own the clients known to read every
+        // claim make of it.
+        quint64 claim = 0;
+        PasteReadJudge::ClaimReads claimReads;
     };
+    // Whether the application quits, and how far its settling has come.
+    enum class QuitProgress { running, settling, settled };
 
     // The virtual keys of the copy and paste commands.
     static constexpr int copyVirtualKey = 8;
@@ -381,12 +404,10 @@ private:
     // safe there, and the log says why.
     QCoro::Task<std::optional<ChosenKeys>> commandChord(int virtualKey);
     // Posts the keys on the worker, right after looking again at the window they would reach; when
-    // nothing was sent, the log says why.
-    // Paste keys start the watch over the user's presses since them (PasteFacts::PressesSince). With
-    // `afterUserKeysNone` they go out only while the user has pressed no key since the selection was
-    // looked at (PasteFacts::keysPressedBeforePaste).
+    // nothing was sent, the log says why. With `presses`, the keys go out only while the user has
+    // pressed no key (other than a modifier) since it started, and it watches from the keys on.
     QCoro::Task<quor::platform::KeyDelivery::Result> deliverKeys(ChosenKeys keys, QuorCancellationToken token,
-                                                                 bool afterUserKeysNone = false);
+                                                                 std::shared_ptr<UserPresses> presses = {});
     void logUndelivered(quor::platform::EditingCommand command, quor::platform::KeyDelivery::Result result);
     // Waits while another client holds the keyboard, within keyboardReleaseLimit from now; false
     // when it still does then, or `token` called the wait off.
@@ -406,11 +427,22 @@ private:
                                                         qint64 changeCount, quint64 debt, ChosenKeys pasteKeys,
                                                         QSet<unsigned long> claimReaders, ReplaceReport& report,
                                                         std::shared_ptr<ReplaceCall> call);
-    // Who the replacement for keys `keys` is served to (see OwedClipboard::Serving): the clipboard
-    // managers `managers` get the user's content unless one is the target or was seen claiming a copy
-    // of ours; with a target among `claimReaders`, anyone else only until the user presses something.
-    OwedClipboard::Serving servingFor(const ChosenKeys& keys, QSet<unsigned long> managers,
+    // What is known of the readers of the replacement for keys `keys`: its target's clients, the
+    // clipboard managers `managers` (unless one is the target or was seen claiming a copy of ours), and
+    // the clients known to read every claim, `claimReaders`, the target among them perhaps.
+    OwedClipboard::Readers readersFor(const ChosenKeys& keys, QSet<unsigned long> managers,
                                       const QSet<unsigned long>& claimReaders) const;
+    // The clients known to read every claim of ours: seen reading on their own the claim that stood when
+    // the Replace began (`claimBefore`), or our latest.
+    QSet<unsigned long> knownClaimReaders(quint64 claimBefore) const;
+    // How many reads of their own each of `readers` makes of our claim `claim` (see
+    // PasteReadJudge::ClaimReads).
+    PasteReadJudge::ClaimReads claimReadsFor(const QSet<unsigned long>& readers, quint64 claim) const;
+    // The reads of the target before the paste keys: it reads every claim on its own.
+    void noteTargetsReadsBeforeKeys(const ReplaceReport& report, quint64 claim);
+    void rememberReader(unsigned long client, const PasteReader& reader);
+    // The words of one Replace: first words while none were told, corrections afterwards.
+    static std::function<void(SelectionReplaceOutcome)> wordsOf(std::shared_ptr<ReplaceCall> call);
     // What follows a replacement after its wait, if anything.
     std::optional<ReplacementFollow::Setup> followAfterWait(SelectionReplaceOutcome outcome, bool restored,
                                                             QString text, quint64 debt,
@@ -423,8 +455,8 @@ private:
     // call's outcome is decided as soon as they decide it (see PasteReadJudge): pasted,
     // unconfirmed, notFetched or takenOver.
     QCoro::Task<SelectionReplaceOutcome> awaitTargetFetch(ReplacementFetchWatch& watch, ChosenKeys keys,
-                                                          QSet<unsigned long> claimReaders, ReplaceReport& report,
-                                                          std::shared_ptr<ReplaceCall> call, quint64 debt);
+                                                          ReplaceReport& report, std::shared_ptr<ReplaceCall> call,
+                                                          quint64 debt);
     // The user pressed a key or a button while that settles what is owed: the follow ends and the
     // user's clipboard goes back at once.
     static QCoro::Task<> settleAfterPress(QPointer<SelectionWatcherService> self);
@@ -446,7 +478,6 @@ private:
     qint64 m_captureGeneration = 0;
     ClickState m_clicks;
     bool m_isCapturingFallback = false;
-    bool m_isReplacing = false;
     // Counts the clipboard work begun (captures and replacements).
     quint64 m_clipboardWorkStarts = 0;
     // One per replacement under way, called off by a later click or a new selection; they matter
@@ -464,7 +495,9 @@ private:
     std::shared_ptr<LateCopyGuard> m_lateCopyGuard;
     // Ends the follow of the last replacement.
     QuorCancellationToken m_followCallOff;
-    bool m_isFollowing = false;
+    // The keys pressed since the last Replace click, until a replacement takes them over.
+    std::shared_ptr<UserPresses> m_pressesSinceAsked;
+    QDeadlineTimer m_askedUntil;
     // The user's clipboard while a replacement stands in its place.
     std::unique_ptr<OwedClipboard> m_owed;
     // The reads of copies under way, called off at quit.
@@ -474,8 +507,7 @@ private:
     QHash<unsigned long, PasteReader> m_knownKeepers;
     // Who read which of our claims, and who reads every claim: what a quit hands the clipboard over to.
     ClaimReadLog m_readLog;
-    bool m_quitting = false;
-    bool m_settledForQuit = false;
+    QuitProgress m_quit = QuitProgress::running;
     QDeadlineTimer m_quitDeadline;
 
     bool m_isMonitoring = false;

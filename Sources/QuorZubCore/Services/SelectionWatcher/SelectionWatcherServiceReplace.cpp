@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 #include <exception>
@@ -41,6 +42,10 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceSelection(
     auto call = std::make_shared<ReplaceCall>();
     call->token = callOff;
     call->corrected = std::move(corrected);
+    // Keys count from the Replace click on, where it was told of.
+    if (m_pressesSinceAsked && !m_askedUntil.hasExpired()) {
+        call->presses = std::exchange(m_pressesSinceAsked, nullptr);
+    }
     m_replaceCalls.append(call);
     // Runs on after the outcome is known, to the end of the wait for the target's fetch.
     runReplacement(QPointer<SelectionWatcherService>(this), std::move(text), std::move(beforePaste), call);
@@ -56,6 +61,32 @@ void SelectionWatcherService::decide(ReplaceCall& call, SelectionReplaceOutcome 
         call.outcome = outcome;
         call.decided.fire();
     }
+}
+
+std::function<void(SelectionReplaceOutcome)> SelectionWatcherService::wordsOf(std::shared_ptr<ReplaceCall> call)
+{
+    return [call](SelectionReplaceOutcome outcome) {
+        if (!call->outcome) {
+            decide(*call, outcome);
+        } else if (call->corrected) {
+            call->corrected(outcome);
+        }
+    };
+}
+
+void SelectionWatcherService::noteReplaceAsked()
+{
+    auto presses = std::make_shared<UserPresses>();
+    // Started on the worker, before anything a replacement asks of it there.
+    m_windowQueries.start([presses] { presses->start(); });
+    m_pressesSinceAsked = presses;
+    m_askedUntil = QDeadlineTimer(replaceAskedLimit, Qt::PreciseTimer);
+    // Never asked for, the watch goes: its connection would fill with the user's presses.
+    QTimer::singleShot(replaceAskedLimit, this, [this, presses] {
+        if (m_pressesSinceAsked == presses) {
+            m_pressesSinceAsked.reset();
+        }
+    });
 }
 
 QCoro::Task<> SelectionWatcherService::runReplacement(QPointer<SelectionWatcherService> self, QString text,
@@ -76,9 +107,9 @@ QCoro::Task<> SelectionWatcherService::runReplacement(QPointer<SelectionWatcherS
                     QStringLiteral("watcher"));
         outcome = SelectionReplaceOutcome::failed;
     }
-    // Nobody clicked: the application is quitting.
-    if (outcome == SelectionReplaceOutcome::calledOff && self && self->m_quitting) {
-        outcome = SelectionReplaceOutcome::calledOffByQuit;
+    // Nobody clicked: the application is quitting, and the keys never went out.
+    if (outcome == SelectionReplaceOutcome::calledOff && self && self->m_quit != QuitProgress::running) {
+        outcome = ReplaceRules::lastWords(ReplacePhase::claimed, ReplaceEnding::quit).value_or(outcome);
     }
     decide(*call, outcome);
     if (self) {
@@ -88,11 +119,10 @@ QCoro::Task<> SelectionWatcherService::runReplacement(QPointer<SelectionWatcherS
     QuorAppLogger::shared(QStringLiteral("QuorZub"))
         ->info(PasteReadJudge::describe(*call->outcome, report.reads, report.target), QStringLiteral("watcher"));
     if (self && call->follow && !self->m_followCallOff.isCancelled()) {
-        self->m_isFollowing = true;
         ReplacementFollow::start(std::move(*call->follow));
     } else if (self && call->debt) {
         // Nothing follows: whatever is still owed goes back now.
-        co_await self->m_owed->settle(*call->debt, OwedClipboard::Ending::followOver);
+        co_await self->m_owed->settle(*call->debt, ReplaceEnding::followOver);
     }
 }
 
@@ -121,11 +151,26 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalle
 {
     QPointer<SelectionWatcherService> self(this);
     const QuorCancellationToken token = call->token;
-    if (m_quitting) {
+    if (m_quit != QuitProgress::running) {
         co_return SelectionReplaceOutcome::calledOff;
     }
-    // The server's time now tells the user's later clicks from the one that asked for this.
-    const std::optional<unsigned long> startedAt = co_await QtConcurrent::run(&m_windowQueries, &PasteFacts::serverTime);
+    // The keys the user presses from now on, where the click was not told of (a watch started at
+    // the click is taken as it is). The server's time now tells the user's later clicks from the one
+    // that asked for this.
+    const bool watchFromNow = !call->presses;
+    if (watchFromNow) {
+        call->presses = std::make_shared<UserPresses>();
+    }
+    // Named rather than made inside the co_await: GCC 12 destroys a temporary lambda's copies there
+    // twice.
+    QFuture<std::optional<unsigned long>> asking =
+        QtConcurrent::run(&m_windowQueries, [presses = call->presses, watchFromNow] {
+            if (watchFromNow) {
+                presses->start();
+            }
+            return PasteFacts::serverTime();
+        });
+    const std::optional<unsigned long> startedAt = co_await asking;
     if (!self) {
         co_return SelectionReplaceOutcome::unavailable;
     }
@@ -148,13 +193,19 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalle
     if (!clear) {
         co_return SelectionReplaceOutcome::anotherUnderWay;
     }
-    const ClipboardWorkLease lease(*this);
+    ClipboardWorkLease lease(*this);
+    const quint64 claimStanding = Clipboard::shared().ownClaimSerial();
     // What an earlier replacement still owes goes back first: otherwise the snapshot below would
-    // take our own offer for the user's clipboard.
-    co_await m_owed->settle(m_owed->current(), OwedClipboard::Ending::otherWork);
+    // take our own offer for the user's clipboard. It ends without handing the event loop over, so
+    // the queue is this Replace's from here on.
+    co_await m_owed->settle(m_owed->current(), ReplaceEnding::otherWork);
     if (!self) {
         co_return SelectionReplaceOutcome::unavailable;
     }
+    const quint64 debt = m_owed->begin();
+    const quint64 claimBefore = claimStanding;
+    lease.hold(debt);
+    call->debt = debt;
 
     Clipboard& pasteboard = Clipboard::shared();
     // The clipboard managers running, asked while the clipboard is read.
@@ -209,10 +260,10 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalle
         logUndelivered(EditingCommand::paste, Result::cancelled);
         co_return SelectionReplaceOutcome::calledOff;
     }
-    // A client known to read every claim reads this one too: its first read is no paste, and the
-    // offer must outlast it. Only while its number still belongs to that program.
+    // A client known to read every claim reads this one too: its first read of each claim is no paste,
+    // and the offer must outlast it. Only while its number still belongs to that program.
     QFuture<QSet<unsigned long>> checking =
-        QtConcurrent::run(&m_windowQueries, &PasteFacts::stillTheSame, knownFacts(latestOfferReadersUnasked()));
+        QtConcurrent::run(&m_windowQueries, &PasteFacts::stillTheSame, knownFacts(knownClaimReaders(claimBefore)));
     const QSet<unsigned long> claimReaders = co_await checking;
     if (!self) {
         co_return SelectionReplaceOutcome::unavailable;
@@ -221,20 +272,16 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalle
         logUndelivered(EditingCommand::paste, Result::cancelled);
         co_return SelectionReplaceOutcome::calledOff;
     }
-    const OwedClipboard::Serving serving = servingFor(*pasteKeys, std::move(managers), claimReaders);
+    OwedClipboard::Readers readers = readersFor(*pasteKeys, std::move(managers), claimReaders);
     if (beforePaste) {
         beforePaste();
     }
     const QPointer<ServedMimeData> replacement = pasteboard.writeTrackedText(text);
     const qint64 changeCount = pasteboard.changeCount();
-    const quint64 debt = m_owed->take(snapshots.isEmpty() ? quor::platform::ClipboardContent() : snapshots.first().content,
-                                      text, replacement, changeCount, serving,
-                                      [corrected = call->corrected](SelectionReplaceOutcome later) {
-                                          if (corrected) {
-                                              corrected(later);
-                                          }
-                                      });
-    call->debt = debt;
+    call->claim = pasteboard.ownClaimSerial();
+    call->claimReads = claimReadsFor(claimReaders, call->claim);
+    m_owed->claim(debt, snapshots.isEmpty() ? quor::platform::ClipboardContent() : snapshots.first().content, text,
+                  replacement, changeCount, std::move(readers), wordsOf(call));
     std::exception_ptr error;
     try {
         co_return co_await pasteAndFollow(text, replacement, changeCount, debt, *pasteKeys, claimReaders, report, call);
@@ -244,7 +291,7 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::replaceUnlessCalle
     // The user's content goes back over the replacement, or over a keeper's copy of it, unless
     // another program copied since.
     if (self) {
-        co_await m_owed->settle(debt, OwedClipboard::Ending::abandoned);
+        co_await m_owed->settle(debt, ReplaceEnding::abandoned);
     }
     std::rethrow_exception(error);
 }
@@ -270,25 +317,25 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::pasteAndFollow(QSt
             replacement->arm();
         }
         watch->noteKeys();
-        // A key of the user's since the selection was looked at may have moved it: none go then.
-        posted = co_await self->deliverKeys(pasteKeys, token, true);
+        // A key of the user's since the Replace click may have moved the selection: none go then.
+        posted = co_await self->deliverKeys(pasteKeys, token, call->presses);
         // Held since it was let go: the keys wait again, once.
         if (self && posted == Result::keyboardGrabbed) {
             const bool free = co_await self->awaitKeyboardFree(token);
             if (self && free) {
                 watch->noteKeys();
-                posted = co_await self->deliverKeys(pasteKeys, token, true);
+                posted = co_await self->deliverKeys(pasteKeys, token, call->presses);
             }
         }
         if (self && posted == Result::posted) {
-            m_owed->keysOut(debt);
+            m_owed->sendKeys(debt);
         }
     }
     if (!self || posted != Result::posted) {
         // Nothing was pasted: the user's content goes back first, over a keeper's copy of the
         // replacement too, so that the words are true.
         if (self) {
-            co_await m_owed->settle(debt, OwedClipboard::Ending::abandoned);
+            co_await m_owed->settle(debt, ReplaceEnding::abandoned);
         }
         switch (posted) {
         case Result::cancelled: co_return SelectionReplaceOutcome::calledOff;
@@ -302,7 +349,7 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::pasteAndFollow(QSt
     // replacement; the watch saw it go.
     const SelectionReplaceOutcome outcome =
         replacement || watch->isTakenOver()
-            ? co_await awaitTargetFetch(*watch, pasteKeys, claimReaders, report, call, debt)
+            ? co_await awaitTargetFetch(*watch, pasteKeys, report, call, debt)
             : SelectionReplaceOutcome::notFetched;
     if (!self) {
         co_return outcome;
@@ -313,23 +360,21 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::pasteAndFollow(QSt
     // end of the follow. Pasted, it comes back now; another party that copied something else
     // meanwhile keeps its content. A target known to read every claim that has not pasted yet is
     // still offered the replacement. Otherwise, unfetched, the replacement stays where the user can
-    // still paste it, as the words say.
+    // still paste it, as the words say. Quitting, the target that may still paste gets the result:
+    // the rules leave it for every reader, and the words say so.
     bool restored = false;
-    if (outcome == SelectionReplaceOutcome::calledOffByQuit) {
-        // Nobody was told that the result stays: the user's clipboard goes back, the result is in the
-        // history.
-        co_await m_owed->settle(debt, OwedClipboard::Ending::quit);
-        co_return outcome;
-    } else if (watch->isTakenOver()) {
-        if (outcome != SelectionReplaceOutcome::pasted) {
-            m_owed->pasteAwaited(debt);
-        }
-    } else if (outcome == SelectionReplaceOutcome::pasted) {
-        restored = co_await m_owed->settle(debt, OwedClipboard::Ending::fetchWaitOver);
+    const bool pasted = outcome == SelectionReplaceOutcome::pasted;
+    if (watch->isTakenOver()) {
+        m_owed->holdElsewhere(debt, pasted);
+    } else if (pasted) {
+        restored = co_await m_owed->settle(debt, ReplaceEnding::fetchWaitOver);
+    } else if (m_quit != QuitProgress::running) {
+        co_await m_owed->settle(debt, ReplaceEnding::quit);
+        co_return call->outcome.value_or(outcome);
     } else if (outcome == SelectionReplaceOutcome::targetReadOnlyAsItReadsEveryClaim) {
         m_owed->awaitReadersPaste(debt);
     } else {
-        m_owed->resultStays(debt);
+        m_owed->leaveResult(debt);
     }
     if (self) {
         call->follow = followAfterWait(outcome, restored && outcome == SelectionReplaceOutcome::pasted, text, debt,
@@ -374,24 +419,16 @@ std::optional<ReplacementFollow::Setup> SelectionWatcherService::followAfterWait
     setup.worker = &m_windowQueries;
     setup.owed = m_owed.get();
     setup.debt = debt;
+    setup.presses = call->presses;
     setup.readsEveryClaim = [self = QPointer<SelectionWatcherService>(this)](quint64 claim, unsigned long client) {
         if (self) {
             self->noteReadsEveryClaim(claim, client);
         }
     };
-    setup.tell = [corrected = call->corrected](SelectionReplaceOutcome later) {
-        if (corrected) {
-            corrected(later);
-        }
-    };
+    setup.tell = wordsOf(call);
     setup.log = [](const QString& line) {
         QuorAppLogger::shared(QStringLiteral("QuorZub"))->info(QStringLiteral("Replace, afterwards: ") + line,
                                                                QStringLiteral("watcher"));
-    };
-    setup.done = [self = QPointer<SelectionWatcherService>(this), token = m_followCallOff] {
-        if (self && self->m_followCallOff == token) {
-            self->m_isFollowing = false;
-        }
     };
     return setup;
 }
@@ -425,12 +462,10 @@ QCoro::Task<bool> SelectionWatcherService::awaitKeyboardFree(QuorCancellationTok
 void SelectionWatcherService::endFollow()
 {
     m_followCallOff.cancel();
-    m_isFollowing = false;
 }
 
 QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::awaitTargetFetch(ReplacementFetchWatch& watch,
                                                                               ChosenKeys keys,
-                                                                              QSet<unsigned long> claimReaders,
                                                                               ReplaceReport& report,
                                                                               std::shared_ptr<ReplaceCall> call,
                                                                               quint64 debt)
@@ -451,16 +486,20 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::awaitTargetFetch(R
         }
         const bool over = watch.hasTimedOut();
         std::optional<SelectionReplaceOutcome> judged =
-            PasteReadJudge::judge(report.reads, report.target, claimReaders, watch.isTakenOver(), over);
+            PasteReadJudge::judge(report.reads, report.target, call->claimReads, watch.isTakenOver(), over);
+        const bool pastedOrTaken =
+            judged == SelectionReplaceOutcome::pasted || judged == SelectionReplaceOutcome::takenOver;
         // A target known to read every claim may paste later still: it is awaited, whoever else read.
-        if (over && m_owed->servesOthersUntilPress() && judged != SelectionReplaceOutcome::pasted
-            && judged != SelectionReplaceOutcome::takenOver) {
+        if (over && m_owed->targetReadsEveryClaim() && !pastedOrTaken) {
             judged = SelectionReplaceOutcome::targetReadOnlyAsItReadsEveryClaim;
         }
-        // A quit came before the reads decided anything the user was told: the result does not stay.
-        if (over && m_quitting && !call->outcome && judged != SelectionReplaceOutcome::pasted
-            && judged != SelectionReplaceOutcome::takenOver) {
-            co_return SelectionReplaceOutcome::calledOffByQuit;
+        if (over) {
+            noteTargetsReadsBeforeKeys(report, call->claim);
+        }
+        // Quitting, a target that has not pasted may paste still: the quit's settling says what it
+        // leaves, as the first words.
+        if (over && m_quit != QuitProgress::running && !pastedOrTaken) {
+            co_return judged.value_or(SelectionReplaceOutcome::notFetched);
         }
         // The user may be told now; the reads go on being followed until the end of the wait.
         if (judged) {
@@ -474,130 +513,3 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::awaitTargetFetch(R
     co_return SelectionReplaceOutcome::notFetched;
 }
 
-// Who reads what this process offers on its own -------------------------------------------------
-
-void SelectionWatcherService::noteOwnContentRead(quint64 claim, unsigned long requestor)
-{
-    const X11Connection* connection = X11Connection::forCurrentThread();
-    if (connection == nullptr || requestor == 0) {
-        return;
-    }
-    // Only the latest claims matter: the one a replacement is measured against, and its own.
-    for (auto it = m_offerReaders.begin(); it != m_offerReaders.end();) {
-        it = it.key() + 1 < claim ? m_offerReaders.erase(it) : std::next(it);
-    }
-    const unsigned long client = connection->resourceBase(requestor);
-    // Known to read an earlier claim of ours on its own, it reads this one so too.
-    const bool knownReader = std::any_of(m_offerReaders.cbegin(), m_offerReaders.cend(), [client](const auto& readers) {
-        return readers.value(client).value_or(false);
-    });
-    QHash<unsigned long, std::optional<bool>>& readers = m_offerReaders[claim];
-    if (readers.contains(client)) {
-        return;
-    }
-    readers.insert(client, knownReader ? std::optional<bool>(true) : std::nullopt);
-    if (!knownReader) {
-        classifyReader(QPointer<SelectionWatcherService>(this), claim, requestor, client);
-    }
-}
-
-QCoro::Task<> SelectionWatcherService::classifyReader(QPointer<SelectionWatcherService> self, quint64 claim,
-                                                      unsigned long requestor, unsigned long client)
-{
-    // A paste the user makes is a read by the application with the keyboard; a read by anyone
-    // else was nobody's asking.
-    QFuture<std::pair<PasteReader, bool>> asking = QtConcurrent::run(&self->m_windowQueries, [requestor] {
-        const PasteReader reader = PasteFacts::readerOf(requestor);
-        return std::pair(reader, PasteReadJudge::roleOf(reader, PasteFacts::focusedApplication())
-                                     == PasteReadJudge::Role::other);
-    });
-    const auto [reader, unasked] = co_await asking;
-    if (self) {
-        // A few at most read claims at once; the oldest is forgotten first.
-        if (self->m_readerFacts.size() >= ClaimReadLog::rememberedClients && !self->m_readerFacts.contains(client)) {
-            self->m_readerFacts.erase(self->m_readerFacts.begin());
-        }
-        self->m_readerFacts.insert(client, reader);
-    }
-    if (self && unasked) {
-        self->m_readLog.markReader(client);
-    }
-    if (self && self->m_offerReaders.contains(claim)) {
-        markReader(self->m_offerReaders[claim], client, unasked);
-    }
-}
-
-void SelectionWatcherService::markReader(QHash<unsigned long, std::optional<bool>>& readers, unsigned long client,
-                                         bool unasked)
-{
-    // Once known to read claims on its own, it stays so for this claim.
-    if (!readers.value(client).value_or(false)) {
-        readers.insert(client, unasked);
-    }
-}
-
-void SelectionWatcherService::noteReadsEveryClaim(quint64 claim, unsigned long client)
-{
-    m_readLog.markReader(client);
-    markReader(m_offerReaders[claim], client, true);
-}
-
-std::optional<bool> SelectionWatcherService::readOurLatestOfferUnasked(unsigned long client) const
-{
-    return m_offerReaders.value(Clipboard::shared().ownClaimSerial()).value(client);
-}
-
-QSet<unsigned long> SelectionWatcherService::latestOfferReadersUnasked() const
-{
-    QSet<unsigned long> unasked;
-    const QHash<unsigned long, std::optional<bool>> readers = m_offerReaders.value(Clipboard::shared().ownClaimSerial());
-    for (auto it = readers.cbegin(); it != readers.cend(); ++it) {
-        if (it.value().value_or(false)) {
-            unasked.insert(it.key());
-        }
-    }
-    return unasked;
-}
-
-bool SelectionWatcherService::isKnownKeeper(unsigned long client, const QSet<quint64>& claims) const
-{
-    if (m_knownKeepers.contains(client)) {
-        return true;
-    }
-    return std::any_of(claims.cbegin(), claims.cend(), [this, client](quint64 claim) {
-        return m_offerReaders.value(claim).value(client).value_or(false);
-    });
-}
-
-OwedClipboard::Serving SelectionWatcherService::servingFor(const ChosenKeys& keys, QSet<unsigned long> managers,
-                                                           const QSet<unsigned long>& claimReaders) const
-{
-    OwedClipboard::Serving serving;
-    if (const X11Connection* connection = X11Connection::forCurrentThread()) {
-        for (const unsigned long window : {keys.windows.focus, keys.windows.focusedTopLevel}) {
-            if (window != 0) {
-                serving.target.insert(connection->resourceBase(window));
-            }
-        }
-    }
-    // The target gets the replacement whatever program it is, and so does a program seen claiming
-    // copies of ours, whatever its name.
-    managers.subtract(serving.target);
-    for (auto keeper = m_knownKeepers.keyBegin(); keeper != m_knownKeepers.keyEnd(); ++keeper) {
-        managers.remove(*keeper);
-    }
-    serving.managers = std::move(managers);
-    // Its paste is a later fetch, maybe seconds later: whoever the user pastes into meanwhile gets
-    // what they had copied.
-    serving.othersUntilPress = serving.target.intersects(claimReaders);
-    return serving;
-}
-
-QList<PasteReader> SelectionWatcherService::knownFacts(const QSet<unsigned long>& clients) const
-{
-    QList<PasteReader> readers;
-    for (const unsigned long client : clients) {
-        readers.append(m_readerFacts.value(client, PasteReader{client, std::nullopt}));
-    }
-    return readers;
-}

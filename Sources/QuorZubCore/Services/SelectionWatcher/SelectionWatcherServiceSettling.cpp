@@ -23,24 +23,25 @@ using quor::platform::Clipboard;
 QCoro::Task<> SelectionWatcherService::settleAfterPress(QPointer<SelectionWatcherService> self)
 {
     if (self) {
-        co_await self->m_owed->settle(self->m_owed->current(), OwedClipboard::Ending::userPressed);
+        co_await self->m_owed->settle(self->m_owed->current(), ReplaceEnding::userPressed);
     }
 }
 
 void SelectionWatcherService::settleBeforeQuit()
 {
-    if (std::exchange(m_quitting, true)) {
+    if (m_quit != QuitProgress::running) {
         return;
     }
+    m_quit = QuitProgress::settling;
     // A target's fetch may still be under way (the keys are out, or a late fetch is followed): it is
     // given the rest of its wait on top.
-    const bool fetching = m_isReplacing || !m_replaceCalls.isEmpty() || !m_owed->fetchExpectedUntil().hasExpired();
+    const bool fetching = m_owed->isBusy() || !m_replaceCalls.isEmpty() || !m_owed->fetchExpectedUntil().hasExpired();
     m_quitDeadline = QDeadlineTimer(quitSettleLimit + (fetching ? pasteFetchLimit : std::chrono::milliseconds(0)),
                                     Qt::PreciseTimer);
     // The event loop has returned: this one runs the settling, within its bound.
     runForQuit(settleForQuit(QPointer<SelectionWatcherService>(this)),
                std::chrono::milliseconds(std::max<qint64>(m_quitDeadline.remainingTime(), 0)));
-    if (!m_settledForQuit) {
+    if (m_quit != QuitProgress::settled) {
         QuorAppLogger::shared(QStringLiteral("QuorZub"))
             ->warn(QStringLiteral("Quitting before the clipboard was settled: its bound of %1 ms ran out")
                        .arg(std::chrono::milliseconds(quitSettleLimit).count()),
@@ -89,7 +90,7 @@ QCoro::Task<> SelectionWatcherService::settleForQuit(QPointer<SelectionWatcherSe
     // put back sooner would be what the target pastes. One called off before its keys ends at once,
     // and says so.
     const std::function<bool()> working = [raw = self.data()] {
-        return raw->m_isReplacing || raw->m_isCapturingFallback || !raw->m_replaceCalls.isEmpty();
+        return raw->m_owed->isBusy() || raw->m_isCapturingFallback || !raw->m_replaceCalls.isEmpty();
     };
     co_await self->awaitClipboardWorkWhile(working, pasteFetchLimit + Clipboard::workerGrace);
     if (self && !self->m_owed->fetchExpectedUntil().hasExpired()) {
@@ -101,14 +102,14 @@ QCoro::Task<> SelectionWatcherService::settleForQuit(QPointer<SelectionWatcherSe
         co_return;
     }
     self->endFollow();
-    co_await self->m_owed->settle(self->m_owed->current(), OwedClipboard::Ending::quit);
+    co_await self->m_owed->settle(self->m_owed->current(), ReplaceEnding::quit);
     if (self) {
         // What is left of the quit's bound, less the giving up.
         const qint64 left = self->m_quitDeadline.remainingTime() - quitGiveUpLimit.count();
         co_await self->handOverForQuit(std::chrono::milliseconds(std::max<qint64>(left, 0)));
     }
     if (self) {
-        self->m_settledForQuit = true;
+        self->m_quit = QuitProgress::settled;
         emit self->settledForQuit();
     }
 }

@@ -37,7 +37,6 @@ struct ServerFacts {
 ServerFacts askServer(unsigned long capturedOwner, const KeyTarget::Windows& windows)
 {
     ServerFacts facts;
-    PasteFacts::watchKeysBeforePaste();
     X11Connection* connection = X11Connection::forCurrentThread();
     if (connection == nullptr || capturedOwner == 0) {
         return facts;

@@ -46,9 +46,8 @@ inline constexpr std::chrono::milliseconds checkLimit{2000};
 
 // The finding for `captured` (PrimarySelection::lastRead) with the keys going to `windows`. The X
 // server is asked on `worker`, the owner through a transfer of its own: nothing waits on another
-// client on the calling thread. The keys the user presses from then on are watched on `worker`
-// (PasteFacts::watchKeysBeforePaste): one may move what the check saw. A finding of a selection
-// gone, or of an owner that did not answer, is one log line.
+// client on the calling thread. A finding of a selection gone, or of an owner that did not answer, is
+// one log line.
 QCoro::Task<Finding> check(QThreadPool& worker, std::optional<quor::platform::PrimaryRead> captured,
                          quor::platform::KeyTarget::Windows windows, QuorCancellationToken token = {});
 
