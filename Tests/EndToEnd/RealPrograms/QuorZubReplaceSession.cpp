@@ -288,6 +288,10 @@ void QuorZubReplaceSession::verifyReplaced(QuorRealEditor& editor, const Replace
 
 std::optional<qint64> QuorZubReplaceSession::quit(int signal, const std::function<void()>& meanwhile)
 {
+    // Not once it has ended: its process number would be 0, which signals this whole group.
+    if (!m_zub.isRunning() || m_zub.pid() <= 0) {
+        return std::nullopt;
+    }
     QuorDesktopClock gone({m_zub.pid()});
     ::kill(static_cast<pid_t>(m_zub.pid()), signal);
     const bool ended = quorWaitFor([&] {

@@ -2,6 +2,7 @@
 #include "QuorRealEditor.h"
 #include "QuorZubReplaceSession.h"
 
+#include "Support/QuorDesktopClock.h"
 #include "Support/QuorRealClipboardManager.h"
 #include "Support/QuorTestSupport.h"
 
@@ -21,7 +22,6 @@
 namespace {
 using Kind = QuorRealEditor::Kind;
 using Manager = QuorRealClipboardManager::Kind;
-using std::chrono::milliseconds;
 
 // What the program tells where it quits with the paste keys out and the target's fetch awaited.
 const QString kQuitsWords = QStringLiteral("QuorZub quit before the program there had fetched the result");
@@ -117,8 +117,10 @@ private slots:
         quorWaitFor([&] { return sinceClick.elapsed() >= 2800; });
         editor.resume();
         QVERIFY2(took.has_value(), "the program did not end, or not cleanly");
-        // What the editor fetched once it ran went in before the keys of the save.
-        quorWaitFor([&] { return editor.showsModified(); }, milliseconds(3000));
+        // What the editor fetches once it runs goes in before the keys of the save: its title tells,
+        // within 3 s of the desktop's and its own time.
+        const QuorDesktopClock sinceResumed({editor.pid()});
+        quorWaitFor([&] { return editor.showsModified() || sinceResumed.elapsedMs() >= 3000; });
         const std::optional<QStringList> lines = editor.savedLines(session.input());
         const QString result = quor_document::transformed + replace->selected.sliced(quor_document::line.size());
         const auto clipboardText = [&session] { return session.clipboard().value(QStringLiteral("text")).toString(); };
