@@ -300,6 +300,13 @@ void QuorRealEditor::resume()
     m_paused = false;
 }
 
+bool QuorRealEditor::showsModified() const
+{
+    quor::platform::X11Connection* connection = quor::platform::X11Connection::forCurrentThread();
+    return connection != nullptr && m_window != 0
+           && connection->stringProperty(m_window, "_NET_WM_NAME").value_or(QString()).startsWith(QLatin1Char('*'));
+}
+
 QByteArray QuorRealEditor::fileContent() const
 {
     QFile file(m_folder.filePath(kDocument));

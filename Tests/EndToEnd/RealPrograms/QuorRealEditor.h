@@ -46,6 +46,9 @@ public:
     void pause();
     void resume();
 
+    // Whether its title marks the document changed since it was opened (mousepad's and FeatherPad's
+    // lead with '*').
+    bool showsModified() const;
     // The document's lines as the editor holds them: a marker typed at its end (Ctrl+End, '.') and
     // Ctrl+S save it, and the marker is taken off again. Nothing when it was not saved in time.
     std::optional<QStringList> savedLines(X11TestDriver& input);

@@ -3,6 +3,7 @@
 #include "QuorRealEditor.h"
 
 #include "EndToEnd/AppShell/QuorZubBarDriver.h"
+#include "Support/QuorDesktopClock.h"
 #include "Support/QuorTestWaiting.h"
 
 #include <QClipboard>
@@ -12,6 +13,8 @@
 #include <QtTest>
 
 #include <algorithm>
+
+#include <csignal>
 
 namespace {
 using std::chrono::milliseconds;
@@ -97,6 +100,23 @@ bool QuorZubReplaceSession::start()
 bool QuorZubReplaceSession::userCopies()
 {
     return m_usersProgram->command("set-clipboard-rich").value(QStringLiteral("reply")) == QStringLiteral("set-clipboard-rich");
+}
+
+bool QuorZubReplaceSession::userCopiesSlowlyServed(int delayMs)
+{
+    return m_usersProgram->command("set-clipboard-slow " + QByteArray::number(delayMs)).value(QStringLiteral("reply"))
+           == QStringLiteral("set-clipboard-slow");
+}
+
+void QuorZubReplaceSession::forgetUsersClipboardRequests()
+{
+    while (m_usersProgram->waitForEvent(QStringLiteral("serving"), milliseconds(0))) {
+    }
+}
+
+bool QuorZubReplaceSession::waitForUsersClipboardRequest()
+{
+    return m_usersProgram->waitForEvent(QStringLiteral("serving"), quorPatience).has_value();
 }
 
 QJsonObject QuorZubReplaceSession::clipboard()
@@ -266,12 +286,33 @@ void QuorZubReplaceSession::verifyReplaced(QuorRealEditor& editor, const Replace
     QCOMPARE(clipboard(), replace.usersClipboard);
 }
 
-void QuorZubReplaceSession::reportFailure()
+std::optional<qint64> QuorZubReplaceSession::quit(int signal, const std::function<void()>& meanwhile)
+{
+    // Not once it has ended: its process number would be 0, which signals this whole group.
+    if (!m_zub.isRunning() || m_zub.pid() <= 0) {
+        return std::nullopt;
+    }
+    QuorDesktopClock gone({m_zub.pid()});
+    ::kill(static_cast<pid_t>(m_zub.pid()), signal);
+    const bool ended = quorWaitFor([&] {
+        if (meanwhile) {
+            meanwhile();
+        }
+        // Each look remembers what the program had waited for a CPU, for when it has ended.
+        gone.elapsedMs();
+        return !m_zub.isRunning();
+    });
+    const qint64 took = gone.elapsedMs();
+    qInfo("the program was gone %lld ms after the quit", static_cast<long long>(took));
+    return ended && m_zub.exitedNormally() ? std::optional(took) : std::nullopt;
+}
+
+void QuorZubReplaceSession::reportFailure(bool withLog)
 {
     qInfo("the program told the user: %s", qPrintable(wordsSince(0).join(QStringLiteral(" | "))));
     qInfo("CLIPBOARD was claimed last by: %s", qPrintable(m_claims.lastClaimers(12)));
     QFile log(m_zub.logPath());
-    if (log.open(QIODevice::ReadOnly)) {
+    if (withLog && log.open(QIODevice::ReadOnly)) {
         const QList<QByteArray> lines = log.readAll().split('\n');
         for (const QByteArray& line : lines.mid(std::max<qsizetype>(0, lines.size() - 60))) {
             qInfo("quorzub log: %s", line.constData());

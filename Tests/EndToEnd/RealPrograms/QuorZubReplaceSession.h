@@ -57,6 +57,12 @@ public:
     // The user copies something of theirs in their other program: text, rich text, a picture and
     // private data.
     bool userCopies();
+    // The user copies something in their other program that it hands out slowly, each request for
+    // it answered `delayMs` late, as a busy program answers.
+    bool userCopiesSlowlyServed(int delayMs);
+    // Forgets the requests for that copy answered so far, or waits until another one comes.
+    void forgetUsersClipboardRequests();
+    bool waitForUsersClipboardRequest();
     // What the clipboard holds, as the user's other program reads it (the list of formats left out:
     // each owner offers its own conversions).
     QJsonObject clipboard();
@@ -93,8 +99,13 @@ public:
     // paste).
     void verifyReplaced(QuorRealEditor& editor, const Replace& replace,
                         const QString& said = QStringLiteral("Replaced selection in-place."));
-    // Prints the end of the program's log and what it told the user, for a row that failed.
-    void reportFailure();
+    // Ends the program with `signal` and waits until it is gone, calling `meanwhile` as it waits:
+    // how long that took, less what the desktop and the program waited for a CPU. Nothing when it
+    // did not end, or did not end cleanly.
+    std::optional<qint64> quit(int signal, const std::function<void()>& meanwhile = {});
+    // Prints what the program told the user and the end of its log, for a row that failed; not the
+    // log where the row's run of the program ends with the row (that prints it).
+    void reportFailure(bool withLog = true);
 
     // Three clicks at `point`, timed by the server well within any toolkit's double-click time: a
     // line selected.

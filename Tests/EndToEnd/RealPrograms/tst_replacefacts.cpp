@@ -24,12 +24,14 @@ bool primaryHasAnOwner()
     return connection != nullptr && XGetSelectionOwner(connection->display(), XA_PRIMARY) != None;
 }
 
+const QString kMayNotBePasted = QStringLiteral("may not have been pasted");
+
 // Words told only after the first ones, of a Replace whose paste was taken for done and turned out
-// not to be known: they belong to the Replace before.
+// not to be known: they belong to the Replace before. Only that: a program whose Ctrl+V pastes
+// nothing pasted nothing of the user's either.
 bool isALaterCorrection(const QString& words)
 {
-    return words.contains(QStringLiteral("may not have been pasted"))
-           || words.contains(QStringLiteral("pasted what you had copied before"));
+    return words.contains(kMayNotBePasted);
 }
 } // namespace
 
@@ -112,9 +114,50 @@ private slots:
         QCOMPARE(m_session.clipboard(), replace->usersClipboard);
     }
 
+    // The user's clipboard is held by a program that answers each request 0.6 s late, and End
+    // moves FeatherPad's caret off the line 0.2 s after the click, while that clipboard is read.
+    // FeatherPad keeps handing out the line as its selection, so only the key tells: nothing is
+    // pasted at the caret, and the user's clipboard is as it was.
+    void aKeyAfterTheClickStopsThePaste()
+    {
+        QuorRealEditor editor(Kind::FeatherPad, quor_document::lines());
+        QVERIFY2(editor.isReady(), qPrintable(editor.failure()));
+        QVERIFY(m_session.userCopiesSlowlyServed(600));
+        QElapsedTimer sinceClick;
+        const auto replace = m_session.replaceSelectionAt(editor.textPoint(), [&] {
+            m_session.forgetUsersClipboardRequests();
+            sinceClick.start();
+        });
+        QVERIFY2(replace.has_value(), qPrintable(m_session.failure()));
+        QVERIFY2(m_session.waitForUsersClipboardRequest(), "the user's clipboard was not read");
+        quorWaitFor([&] { return sinceClick.elapsed() >= 200; });
+        m_session.input().key("End");
+        // Every fact is read before any is judged; the document last, since its keys end the Replace.
+        QUOR_TRY_VERIFY(m_session.wordCount() > replace->wordsFrom);
+        const bool toldTheKey = m_session.waitForLastWords(
+            replace->wordsFrom, QStringLiteral("a key was pressed there just before the paste"));
+        const bool clipboardBack = quorWaitFor([&] { return m_session.clipboard() == replace->usersClipboard; });
+        const std::optional<QStringList> lines = editor.savedLines(m_session.input());
+        QStringList wrong;
+        if (!toldTheKey) {
+            wrong.append(QStringLiteral("told: ")
+                         + m_session.wordsSince(replace->wordsFrom).join(QStringLiteral(" | ")));
+        }
+        if (!clipboardBack) {
+            wrong.append(QStringLiteral("the clipboard holds \"%1\"")
+                             .arg(m_session.clipboard().value(QStringLiteral("text")).toString()));
+        }
+        if (lines != quor_document::lines()) {
+            wrong.append(lines ? QStringLiteral("the document: ") + quor_document::differenceFromOneLineReplaced(*lines)
+                               : QStringLiteral("the editor did not save its document"));
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n   "))));
+    }
+
     // A program that reads every copy the moment it is made and whose Ctrl+V pastes nothing, met
     // for the first time; a second Replace into it 2 s after the first's click. Its read of the
-    // result proves no paste: the first Replace's last words say it may not have been pasted.
+    // result proves no paste: each Replace's last words say it may not have been pasted, the
+    // second's too, once any words awaiting its paste are corrected.
     void aProgramReadingEveryCopyIsNotToldPasted()
     {
         TestEditor editor({QStringLiteral("--class"), QStringLiteral("QuorEveryCopyReader"), QStringLiteral("--text"),
@@ -151,13 +194,16 @@ private slots:
                         && (m_session.wordCount() > fromSecond + 1
                             || !isALaterCorrection(m_session.wordsSince(fromSecond).first())));
 
+        const qsizetype secondsFrom =
+            isALaterCorrection(m_session.wordsSince(fromSecond).first()) ? fromSecond + 1 : fromSecond;
+        // Words awaiting its paste may come first, corrected within seconds.
+        const bool secondSettled = m_session.waitForLastWords(secondsFrom, kMayNotBePasted);
         const QStringList told = m_session.wordsSince(from);
         const QStringList toldFirst = told.mid(0, fromSecond - from);
         const QString correction = m_session.wordsSince(fromSecond).first();
         const QString firstsLast = isALaterCorrection(correction) ? correction : toldFirst.last();
         // Not "could not be pasted" either: such a program may paste from the copy it read unasked.
-        const bool saysMayNotBePasted =
-            isALaterCorrection(firstsLast) || firstsLast.contains(QStringLiteral("not known whether"));
+        const bool saysMayNotBePasted = firstsLast.contains(kMayNotBePasted);
         const QString text = editor.command("text").value(QStringLiteral("value")).toString();
         // Read once the second result's claim was followed by another.
         const bool claimedAgain = quorWaitFor([&] { return m_session.clipboardClaims() >= claimsBeforeSecond + 2; });
@@ -166,6 +212,10 @@ private slots:
         QStringList wrong;
         if (!saysMayNotBePasted) {
             wrong.append(QStringLiteral("the first Replace's last words: ") + firstsLast);
+        }
+        const QStringList toldSecond = m_session.wordsSince(secondsFrom);
+        if (!secondSettled || toldSecond.contains(QStringLiteral("Replaced selection in-place."))) {
+            wrong.append(QStringLiteral("the second Replace's words: ") + toldSecond.join(QStringLiteral(" | ")));
         }
         if (text != quor_document::line) {
             wrong.append(QStringLiteral("the editor holds \"%1\"").arg(text));
