@@ -399,25 +399,47 @@ private slots:
     }
 
     // Within the wait for the target's fetch, the user pastes the result into another program and
-    // copies it there: that copy is theirs, and stays.
+    // copies it there, or copies it with a click in a program that reads every claim of ours: that
+    // copy is theirs, and stays. A copy of the result such a program claimed with no press of the
+    // user's between its read and its claim would not.
+    void aCopyOfTheResultTheUserMakesElsewhereStays_data()
+    {
+        QTest::addColumn<bool>("inAReaderOfEveryClaim");
+        QTest::newRow("pasted and copied in another program") << false;
+        QTest::newRow("copied after a click in a program that reads every claim") << true;
+    }
+
     void aCopyOfTheResultTheUserMakesElsewhereStays()
     {
+        QFETCH(bool, inAReaderOfEveryClaim);
+        TestEditor& there = inAReaderOfEveryClaim ? *m_reader : *m_other;
+        const auto quiet = qScopeGuard([this] { m_reader->command("on-claim off 0"); });
+        while (m_reader->waitForEvent(QStringLiteral("fetched-clipboard"), 0ms)) {
+        }
         activate(*m_plain);
         m_plain->command("set-clipboard-text " + base64(QStringLiteral("old content")));
+        if (inAReaderOfEveryClaim) {
+            m_reader->command("on-claim fetch 0");
+        }
         auto replacing = m_watcher->replaceSelection(QStringLiteral("NEW"));
         const std::optional<QJsonObject> pasted = m_plain->waitForEvent(QStringLiteral("pasted"), quorPatience);
         QVERIFY(pasted.has_value());
-        activate(*m_other);
-        m_driver.key("ctrl+v");
-        const std::optional<QJsonObject> pastedThere = m_other->waitForEvent(QStringLiteral("pasted"), quorPatience);
-        QVERIFY(pastedThere.has_value());
-        QCOMPARE(pastedThere->value(QStringLiteral("text")).toString(), QStringLiteral("NEW"));
-        m_other->command("copy-text-in 0 " + base64(QStringLiteral("NEW")));
-        QVERIFY(m_other->waitForEvent(QStringLiteral("copied"), quorPatience).has_value());
+        if (inAReaderOfEveryClaim) {
+            QUOR_TRY_VERIFY(m_reader->waitForEvent(QStringLiteral("fetched-clipboard"), 0ms).has_value());
+            m_driver.click(m_reader->blankArea());
+        } else {
+            activate(*m_other);
+            m_driver.key("ctrl+v");
+            const std::optional<QJsonObject> pastedThere = m_other->waitForEvent(QStringLiteral("pasted"), quorPatience);
+            QVERIFY(pastedThere.has_value());
+            QCOMPARE(pastedThere->value(QStringLiteral("text")).toString(), QStringLiteral("NEW"));
+        }
+        there.command("copy-text-in 0 " + base64(QStringLiteral("NEW")));
+        QVERIFY(there.waitForEvent(QStringLiteral("copied"), quorPatience).has_value());
         QVERIFY2(m_watcher->isReplacing(), "the copy came after the wait for the target's fetch");
         QCOMPARE(quorAwait(std::move(replacing)), SelectionReplaceOutcome::pasted);
         QUOR_TRY_VERIFY(!m_watcher->isReplacing() && !m_watcher->isFollowingAReplacement());
-        QCOMPARE(clipboardOwnerClient(), clientOf(*m_other));
+        QCOMPARE(clipboardOwnerClient(), clientOf(there));
         QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(), QStringLiteral("NEW"));
     }
 

@@ -120,9 +120,11 @@ private slots:
         if (claimManager) {
             QUOR_TRY_VERIFY(claimManager->saved().value_or(0) > 0);
         }
-        // Its paste still awaited during the follow, the target gets the result should it paste now.
+        // Where the target's paste was not seen, it may paste still and gets the result: in the follow
+        // of a target reading every claim, and where its fetch went to the keeper's copy in the wait.
+        // Where its paste was seen, the user's clipboard comes back, over the keeper's copy too.
         QCOMPARE(m_reader->command("dump-clipboard").value(QStringLiteral("text")).toString(),
-                 duringTheFollow ? QStringLiteral("NEW") : QStringLiteral("old content"));
+                 duringTheFollow != keepingManager ? QStringLiteral("NEW") : QStringLiteral("old content"));
     }
 
     // Beside the clipboard managers users run, whatever moment a quit comes (in the wait for the

@@ -57,6 +57,8 @@ bool isOwed(ReplacePhase phase)
 bool isFollowed(ReplacePhase phase)
 {
     switch (phase) {
+    // What a follow's end puts back is part of it.
+    case ReplacePhase::settling:
     case ReplacePhase::pasteAwaited:
     case ReplacePhase::pasteSeen:
     case ReplacePhase::heldElsewhere:

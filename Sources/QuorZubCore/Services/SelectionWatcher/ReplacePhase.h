@@ -84,7 +84,7 @@ namespace ReplaceRules {
 bool isBusy(ReplacePhase phase);
 // Whether the user's clipboard is due back: whatever ends the phase puts it back first.
 bool isOwed(ReplacePhase phase);
-// Whether the Replace is followed after its wait.
+// Whether the Replace is followed after its wait (or the user's clipboard is going back).
 bool isFollowed(ReplacePhase phase);
 // Whether the target may still paste the replacement, unseen.
 bool mayStillPaste(ReplacePhase phase);
