@@ -92,22 +92,22 @@ ReplacementFollow::ReplacementFollow(Setup setup) : m_setup(std::move(setup))
 
 QCoro::Task<> ReplacementFollow::run(std::shared_ptr<ReplacementFollow> follow)
 {
-    Phase phase = follow->m_setup.start;
-    while (phase != Phase::over && follow->isWanted()) {
+    Step phase = follow->m_setup.start;
+    while (phase != Step::over && follow->isWanted()) {
         switch (phase) {
-        case Phase::unfetched:
+        case Step::unfetched:
             phase = co_await follow->followUnfetched();
             break;
-        case Phase::afterRestore:
+        case Step::afterRestore:
             phase = co_await follow->followRestored();
             break;
-        case Phase::reoffered:
+        case Step::reoffered:
             phase = co_await follow->followReoffer();
             break;
-        case Phase::heldElsewhere:
+        case Step::heldElsewhere:
             phase = co_await follow->followHeldElsewhere();
             break;
-        case Phase::over: break;
+        case Step::over: break;
         }
     }
     // However it ended, what is still owed goes back now, and the words say what is true.
@@ -157,30 +157,30 @@ std::optional<unsigned long> ReplacementFollow::targetClient(const ReplaceReport
     return std::nullopt;
 }
 
-QCoro::Task<ReplacementFollow::Phase> ReplacementFollow::followUnfetched()
+QCoro::Task<ReplacementFollow::Step> ReplacementFollow::followUnfetched()
 {
     ReplacementFetchWatch& watch = *m_setup.watch;
     watch.startDeadline(remaining(m_setup.until));
     for (;;) {
         const bool taken = co_await takeReads(watch, m_setup.report, *m_setup.worker, m_setup.owner);
         if (!taken || !isWanted()) {
-            co_return Phase::over;
+            co_return Step::over;
         }
         const std::optional<SelectionReplaceOutcome> judged =
             PasteReadJudge::judge(m_setup.report.reads, m_setup.report.target, m_setup.claimReaders, false, false);
         if (judged == SelectionReplaceOutcome::pasted) {
             const bool pressed = co_await userPressed();
             if (pressed || !isWanted()) {
-                co_return Phase::over;
+                co_return Step::over;
             }
             m_setup.log(QStringLiteral("the target fetched the replacement after the wait, %1 ms after the keys: pasted")
                             .arg(m_setup.report.reads.last().msAfterKeys.value_or(0)));
             toldPasted();
             const bool restored = co_await restoreAfterLastFetch(watch);
-            co_return restored ? Phase::afterRestore : Phase::over;
+            co_return restored ? Step::afterRestore : Step::over;
         }
         if (watch.isTakenOver() || watch.hasTimedOut()) {
-            co_return Phase::over;
+            co_return Step::over;
         }
         co_await watch.nextEvent();
     }
@@ -215,10 +215,10 @@ QCoro::Task<bool> ReplacementFollow::restoreAfterLastFetch(ReplacementFetchWatch
     co_return true;
 }
 
-QCoro::Task<ReplacementFollow::Phase> ReplacementFollow::followRestored()
+QCoro::Task<ReplacementFollow::Step> ReplacementFollow::followRestored()
 {
     if (m_setup.report.target.isThisApplication) {
-        co_return Phase::over;
+        co_return Step::over;
     }
     ReplacementFetchWatch watch(m_setup.restoreClaim, Clipboard::shared(), m_setup.restoreChangeCount);
     // A program that reads every claim does so within moments of it.
@@ -235,13 +235,13 @@ QCoro::Task<ReplacementFollow::Phase> ReplacementFollow::followRestored()
     for (;;) {
         const bool taken = co_await takeReads(watch, restored, *m_setup.worker, m_setup.owner);
         if (!taken || !isWanted()) {
-            co_return Phase::over;
+            co_return Step::over;
         }
         m_setup.report.readers = restored.readers;
         if (const std::optional<unsigned long> client = targetClient(restored)) {
             const bool pressed = co_await userPressed();
             if (!isWanted()) {
-                co_return Phase::over;
+                co_return Step::over;
             }
             if (pressed) {
                 // Its read of the replacement may have been the same read of every claim: whether it
@@ -249,18 +249,18 @@ QCoro::Task<ReplacementFollow::Phase> ReplacementFollow::followRestored()
                 if (m_setup.told == SelectionReplaceOutcome::pasted) {
                     tell(SelectionReplaceOutcome::pasteNotSeen);
                 }
-                co_return Phase::over;
+                co_return Step::over;
             }
             m_setup.readsEveryClaim(m_setup.restoreClaim, *client);
             // Reads that came meanwhile count too.
             const bool takenSince = co_await takeReads(watch, restored, *m_setup.worker, m_setup.owner);
             if (!takenSince || !isWanted()) {
-                co_return Phase::over;
+                co_return Step::over;
             }
             if (m_setup.report.targetFetches() >= 2) {
                 m_setup.log(QStringLiteral("the target read the clipboard put back unasked: it reads every claim, and "
                                            "it had fetched the replacement twice after the keys: pasted"));
-                co_return Phase::over;
+                co_return Step::over;
             }
             QSet<unsigned long> targetClients(m_setup.report.target.clients.cbegin(), m_setup.report.target.clients.cend());
             targetClients.insert(*client);
@@ -270,10 +270,10 @@ QCoro::Task<ReplacementFollow::Phase> ReplacementFollow::followRestored()
                                            "user's old clipboard; the replacement is on the clipboard again"));
                 m_setup.owed->leaveResult(m_setup.debt);
                 tell(SelectionReplaceOutcome::oldClipboardPasted);
-                co_return Phase::over;
+                co_return Step::over;
             }
             if (!offered) {
-                co_return Phase::over;
+                co_return Step::over;
             }
             m_setup.log(QStringLiteral("the target read the clipboard put back unasked: it reads every claim, so its "
                                        "one read of the replacement proved nothing; the replacement is offered again"));
@@ -291,23 +291,23 @@ QCoro::Task<ReplacementFollow::Phase> ReplacementFollow::followRestored()
             m_setup.watch = std::make_shared<ReplacementFetchWatch>(offered, Clipboard::shared(),
                                                                     Clipboard::shared().changeCount());
             m_setup.watch->noteKeys();
-            co_return Phase::reoffered;
+            co_return Step::reoffered;
         }
         if (watch.isTakenOver() || watch.hasTimedOut()) {
-            co_return Phase::over;
+            co_return Step::over;
         }
         co_await watch.nextEvent();
     }
 }
 
-QCoro::Task<ReplacementFollow::Phase> ReplacementFollow::followReoffer()
+QCoro::Task<ReplacementFollow::Step> ReplacementFollow::followReoffer()
 {
     ReplacementFetchWatch& watch = *m_setup.watch;
     watch.startDeadline(std::max(remaining(m_setup.until), SelectionWatcherService::pasteFetchLimit));
     for (;;) {
         const bool taken = co_await takeReads(watch, m_setup.report, *m_setup.worker, m_setup.owner);
         if (!taken || !isWanted()) {
-            co_return Phase::over;
+            co_return Step::over;
         }
         // Only the target's clients' reads can be its paste: what a program claiming what it reads, or
         // another program before the user pressed anything, read of the offer is no paste of the
@@ -323,25 +323,25 @@ QCoro::Task<ReplacementFollow::Phase> ReplacementFollow::followReoffer()
             m_setup.log(QStringLiteral("the target fetched the replacement offered again: pasted"));
             toldPasted();
             co_await restoreAfterLastFetch(watch);
-            co_return Phase::over;
+            co_return Step::over;
         }
         if (watch.isTakenOver()) {
             m_setup.log(QStringLiteral("another program took the replacement offered again over: the target may fetch "
                                        "it from there"));
-            co_return Phase::heldElsewhere;
+            co_return Step::heldElsewhere;
         }
         if (watch.hasTimedOut()) {
             // The user's clipboard goes back as a claim of its own, and the words say the paste was
             // not seen.
             m_setup.log(QStringLiteral("the target did not fetch the replacement offered again: the user's clipboard "
                                        "goes back"));
-            co_return Phase::over;
+            co_return Step::over;
         }
         co_await watch.nextEvent();
     }
 }
 
-QCoro::Task<ReplacementFollow::Phase> ReplacementFollow::followHeldElsewhere()
+QCoro::Task<ReplacementFollow::Step> ReplacementFollow::followHeldElsewhere()
 {
     m_setup.owed->holdElsewhere(m_setup.debt, m_setup.told == SelectionReplaceOutcome::pasted);
     try {
@@ -349,5 +349,5 @@ QCoro::Task<ReplacementFollow::Phase> ReplacementFollow::followHeldElsewhere()
     } catch (const QuorCancelledError&) {
         // Other clipboard work, or the quit, settles what is owed itself.
     }
-    co_return Phase::over;
+    co_return Step::over;
 }

@@ -58,7 +58,7 @@ QCoro::Task<bool> takeReads(ReplacementFetchWatch& watch, ReplaceReport& report,
 // transitions; its own steps below say only which facts it watches next.
 class ReplacementFollow {
 public:
-    enum class Phase {
+    enum class Step {
         // The replacement is still offered, and the target has not fetched it (as far as is known).
         unfetched,
         // The user's clipboard was put back: does the target read that claim too, unasked?
@@ -74,7 +74,7 @@ public:
     };
 
     struct Setup {
-        Phase start = Phase::over;
+        Step start = Step::over;
         QString text;
         ReplaceReport report;
         QSet<unsigned long> claimReaders;
@@ -110,10 +110,10 @@ private:
     explicit ReplacementFollow(Setup setup);
     static QCoro::Task<> run(std::shared_ptr<ReplacementFollow> follow);
 
-    QCoro::Task<Phase> followUnfetched();
-    QCoro::Task<Phase> followRestored();
-    QCoro::Task<Phase> followReoffer();
-    QCoro::Task<Phase> followHeldElsewhere();
+    QCoro::Task<Step> followUnfetched();
+    QCoro::Task<Step> followRestored();
+    QCoro::Task<Step> followReoffer();
+    QCoro::Task<Step> followHeldElsewhere();
     // Waits out a further fetch after the target's last one, then puts the user's clipboard back;
     // false when it did not go back (another program copied meanwhile, or the follow was ended).
     QCoro::Task<bool> restoreAfterLastFetch(ReplacementFetchWatch& watch);

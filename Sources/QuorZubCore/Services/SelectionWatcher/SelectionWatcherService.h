@@ -420,8 +420,8 @@ private:
     // The words of one Replace: first words while none were told, corrections afterwards.
     static std::function<void(SelectionReplaceOutcome)> wordsOf(std::shared_ptr<ReplaceCall> call);
     // What follows a replacement after its wait, if anything.
-    std::optional<ReplacementFollow::Setup> followAfterWait(SelectionReplaceOutcome outcome, bool restored,
-                                                            QString text, quint64 debt,
+    std::optional<ReplacementFollow::Setup> followAfterWait(SelectionReplaceOutcome outcome, QString text,
+                                                            quint64 debt,
                                                             std::shared_ptr<ReplacementFetchWatch> watch,
                                                             QSet<unsigned long> claimReaders, ReplaceReport& report,
                                                             std::shared_ptr<ReplaceCall> call);

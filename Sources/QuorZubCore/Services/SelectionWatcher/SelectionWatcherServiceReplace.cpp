@@ -362,12 +362,11 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::pasteAndFollow(QSt
     // still offered the replacement. Otherwise, unfetched, the replacement stays where the user can
     // still paste it, as the words say. Quitting, the target that may still paste gets the result:
     // the rules leave it for every reader, and the words say so.
-    bool restored = false;
     const bool pasted = outcome == SelectionReplaceOutcome::pasted;
     if (watch->isTakenOver()) {
         m_owed->holdElsewhere(debt, pasted);
     } else if (pasted) {
-        restored = co_await m_owed->settle(debt, ReplaceEnding::fetchWaitOver);
+        co_await m_owed->settle(debt, ReplaceEnding::fetchWaitOver);
     } else if (m_quit != QuitProgress::running) {
         co_await m_owed->settle(debt, ReplaceEnding::quit);
         co_return call->outcome.value_or(outcome);
@@ -377,8 +376,7 @@ QCoro::Task<SelectionReplaceOutcome> SelectionWatcherService::pasteAndFollow(QSt
         m_owed->leaveResult(debt);
     }
     if (self) {
-        call->follow = followAfterWait(outcome, restored && outcome == SelectionReplaceOutcome::pasted, text, debt,
-                                       watch, claimReaders, report, call);
+        call->follow = followAfterWait(outcome, text, debt, watch, claimReaders, report, call);
     }
     co_return outcome;
 }

@@ -15,27 +15,30 @@ namespace KeySynthesizer = quor::platform::KeySynthesizer;
 // its wait.
 
 std::optional<ReplacementFollow::Setup> SelectionWatcherService::followAfterWait(
-    SelectionReplaceOutcome outcome, bool restored, QString text, quint64 debt,
+    SelectionReplaceOutcome outcome, QString text, quint64 debt,
     std::shared_ptr<ReplacementFetchWatch> watch, QSet<unsigned long> claimReaders, ReplaceReport& report,
     std::shared_ptr<ReplaceCall> call)
 {
+    // Where the wait left the Replace says what is followed.
     ReplacementFollow::Setup setup;
-    if (restored) {
-        setup.start = ReplacementFollow::Phase::afterRestore;
+    switch (m_owed->phase()) {
+    case ReplacePhase::restored:
+        setup.start = ReplacementFollow::Step::afterRestore;
         setup.restoreClaim = m_owed->restoreClaim();
         setup.restoreChangeCount = m_owed->restoreChangeCount();
-    } else if (watch->isTakenOver() && m_owed->isOwed()) {
-        setup.start = ReplacementFollow::Phase::heldElsewhere;
-    } else if (outcome == SelectionReplaceOutcome::targetReadOnlyAsItReadsEveryClaim) {
-        setup.start = ReplacementFollow::Phase::reoffered;
+        break;
+    case ReplacePhase::heldElsewhere:
+    case ReplacePhase::heldElsewherePasted: setup.start = ReplacementFollow::Step::heldElsewhere; break;
+    case ReplacePhase::pasteAwaited:
+        setup.start = ReplacementFollow::Step::reoffered;
         setup.offeredTo = QSet<unsigned long>(report.target.clients.cbegin(), report.target.clients.cend());
         setup.watch = std::move(watch);
-    } else if ((outcome == SelectionReplaceOutcome::notFetched || outcome == SelectionReplaceOutcome::unconfirmed)
-               && !watch->isTakenOver()) {
-        setup.start = ReplacementFollow::Phase::unfetched;
+        break;
+    case ReplacePhase::resultStays:
+        setup.start = ReplacementFollow::Step::unfetched;
         setup.watch = std::move(watch);
-    } else {
-        return std::nullopt;
+        break;
+    default: return std::nullopt;
     }
     endFollow();
     m_followCallOff = QuorCancellationToken();
