@@ -3,19 +3,23 @@
 // replaces a selection in the test editor four times, the editor having copied a photo-like picture
 // (a Qt program: 16 encodings, each made on request) or a short text; in the read_whole cases
 // another program then reads every format of the user's clipboard put back after each Replace, as
-// a clipboard manager that keeps every format does. The counters are the replacer's resident
-// memory in MB after each Replace, once the user's clipboard is back (and read) (rss_1_mb ..
-// rss_4_mb), its peak (peak_mb, VmHWM), and the time from a SIGTERM after the fourth to the
-// process having ended (quit_ms, also the benchmark's time). Memory should stay flat across
-// Replaces: rss_4_mb - rss_1_mb is what each Replace would keep. Runs once per case. Needs the
-// private desktop (./scripts/with-test-env.sh); without a display every case is skipped.
+// a clipboard manager that keeps every format does (the quit then waits for such readers, within
+// its bound). The counters are the replacer's resident memory in MB after each Replace, once the
+// user's clipboard is back (and read) (rss_1_mb .. rss_4_mb), its peak (peak_mb, VmHWM), and the
+// time from a SIGTERM after the fourth to the process having ended (quit_ms, also the benchmark's
+// time); in the quit_while_encoding cases the SIGTERM comes while the replacer makes an encoding
+// another program asked for (once it has spent 300 ms of CPU time on it). Memory should stay flat
+// across Replaces: rss_4_mb - rss_1_mb is what each Replace would keep. Runs once per case. Needs
+// the private desktop (./scripts/with-test-env.sh); without a display every case is skipped.
 #include "QuorZubCoreTests/SelectionWatcher/X11TestDriver.h"
 
+#include "Support/QuorTestProcesses.h"
 #include "Support/QuorTestSupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QString>
 
 #include <benchmark/benchmark.h>
@@ -28,6 +32,8 @@
 #include <utility>
 
 #include <X11/Xlib.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -80,6 +86,40 @@ double statusMegabytesOf(qint64 pid, const QByteArray& field)
     return 0;
 }
 
+// The CPU time process `pid` has used so far, in ms.
+double cpuMsOf(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    // After the command's name, which may hold spaces: state is field 3, utime and stime 14 and 15.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    const double ticks = fields.value(11).toDouble() + fields.value(12).toDouble();
+    return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Has another program ask for an encoding of the picture the replacer makes on request, the
+// slowest one offered, and waits until the replacer is at work on it; the reader, or nothing when
+// the replacer did not take to it.
+std::unique_ptr<QProcess> askForAnEncoding(const TestEditor& replacer)
+{
+    const QStringList offered = offeredTargets();
+    const QString format = offered.contains(QStringLiteral("image/webp")) ? QStringLiteral("image/webp")
+                                                                         : QStringLiteral("image/tiff");
+    const double before = cpuMsOf(replacer.pid());
+    auto reader = std::make_unique<QProcess>();
+    quorEndWithThisProcess(*reader);
+    reader->setStandardOutputFile(QProcess::nullDevice());
+    reader->start(QStringLiteral("xclip"),
+                  {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"), format, QStringLiteral("-o")});
+    if (!quorWaitFor([&] { return cpuMsOf(replacer.pid()) - before >= 300; })) {
+        return nullptr;
+    }
+    return reader;
+}
+
 // One Replace by `replacer` into the editor, up to the user's clipboard being back; an error
 // message when it went otherwise.
 std::optional<std::string> replaceOnce(TestEditor& editor, TestEditor& replacer)
@@ -118,7 +158,9 @@ std::optional<double> msUntilEnded(const TestEditor& process)
     return ended ? std::optional<double>(static_cast<double>(clock.nsecsElapsed()) / 1e6) : std::nullopt;
 }
 
-void replaceFourTimes(benchmark::State& state, const QByteArray& copyCommand, bool readWhole)
+enum class After { nothing, readWhole, quitWhileEncoding };
+
+void replaceFourTimes(benchmark::State& state, const QByteArray& copyCommand, After after)
 {
     if (!displayReachable) {
         state.SkipWithError("no X display: run it inside ./scripts/with-test-env.sh (./bench.sh does)");
@@ -146,13 +188,18 @@ void replaceFourTimes(benchmark::State& state, const QByteArray& copyCommand, bo
                 return;
             }
             // Every format the editor offered, made again by the replacer (a few make nothing).
-            if (readWhole && servedContentFormats().size() < 8) {
+            if (after == After::readWhole && servedContentFormats().size() < 8) {
                 state.SkipWithError("the user's picture was not served in its formats");
                 return;
             }
             state.counters["rss_" + std::to_string(replace) + "_mb"] = statusMegabytesOf(replacer.pid(), "VmRSS");
         }
         state.counters["peak_mb"] = statusMegabytesOf(replacer.pid(), "VmHWM");
+        std::unique_ptr<QProcess> reader;
+        if (after == After::quitWhileEncoding && !(reader = askForAnEncoding(replacer))) {
+            state.SkipWithError("the replacer made no encoding that was asked for");
+            return;
+        }
         ::kill(static_cast<pid_t>(replacer.pid()), SIGTERM);
         const std::optional<double> goneMs = msUntilEnded(replacer);
         if (!goneMs || !replacer.endedCleanly()) {
@@ -171,18 +218,22 @@ void registerCases()
     struct Case {
         const char* name;
         QByteArray copy;
-        bool readWhole;
+        After after;
     };
+    const QByteArray photo4K = "set-clipboard-picture 3840 2160 photo";
+    const QByteArray photo8K = "set-clipboard-picture 7680 4320 photo";
     const Case cases[] = {
-        {"BM_ReplaceMemory/text", "set-clipboard-text " + QByteArray("the user's own words").toBase64(), false},
-        {"BM_ReplaceMemory/photo_3840x2160", "set-clipboard-picture 3840 2160 photo", false},
-        {"BM_ReplaceMemory/photo_7680x4320", "set-clipboard-picture 7680 4320 photo", false},
-        {"BM_ReplaceMemory/photo_3840x2160_read_whole", "set-clipboard-picture 3840 2160 photo", true},
-        {"BM_ReplaceMemory/photo_7680x4320_read_whole", "set-clipboard-picture 7680 4320 photo", true},
+        {"BM_ReplaceMemory/text", "set-clipboard-text " + QByteArray("the user's own words").toBase64(), After::nothing},
+        {"BM_ReplaceMemory/photo_3840x2160", photo4K, After::nothing},
+        {"BM_ReplaceMemory/photo_7680x4320", photo8K, After::nothing},
+        {"BM_ReplaceMemory/photo_3840x2160_read_whole", photo4K, After::readWhole},
+        {"BM_ReplaceMemory/photo_7680x4320_read_whole", photo8K, After::readWhole},
+        {"BM_ReplaceMemory/photo_3840x2160_quit_while_encoding", photo4K, After::quitWhileEncoding},
+        {"BM_ReplaceMemory/photo_7680x4320_quit_while_encoding", photo8K, After::quitWhileEncoding},
     };
     for (const Case& one : cases) {
         benchmark::RegisterBenchmark(one.name, [one](benchmark::State& state) {
-            replaceFourTimes(state, one.copy, one.readWhole);
+            replaceFourTimes(state, one.copy, one.after);
         })
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()

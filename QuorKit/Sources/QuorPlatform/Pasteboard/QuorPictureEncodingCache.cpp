@@ -8,8 +8,9 @@ namespace quor::platform {
 
 PictureEncodingCache& PictureEncodingCache::shared()
 {
-    static PictureEncodingCache cache(sharedByteBound);
-    return cache;
+    // Never destroyed: a worker may still finish an encoding as the process ends.
+    static auto* const cache = new PictureEncodingCache(sharedByteBound);
+    return *cache;
 }
 
 PictureEncodingCache::PictureEncodingCache(qsizetype byteBound) : m_byteBound(byteBound) {}

@@ -51,11 +51,8 @@ QThreadPool* encodingWorkers()
     return workers;
 }
 
-QMutex& decodingMutex()
-{
-    static QMutex mutex;
-    return mutex;
-}
+// Never destroyed: a worker may still decode as the process ends.
+QBasicMutex s_decoding;
 } // namespace
 
 PictureEncodings::PictureEncodings() : m_serial(++s_serials) {}
@@ -155,7 +152,7 @@ QImage PictureEncodings::decodedOnce(const Source& source, const QImage& picture
         return picture;
     }
     // One decoding at a time: a second worker asking meanwhile takes the first one's.
-    const QMutexLocker lock(&decodingMutex());
+    const QMutexLocker lock(&s_decoding);
     QImage decoded = PictureEncodingCache::shared().picture(source);
     if (decoded.isNull()) {
         decoded = ClipboardContent::decodePicture(png);
