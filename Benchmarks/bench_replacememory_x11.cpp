@@ -60,10 +60,10 @@ TestEditor* target()
 {
     static bool tried = false;
     if (!std::exchange(tried, true)) {
-        auto made = std::make_unique<TestEditor>(QStringList{QStringLiteral("--class"), QStringLiteral("QuorBenchMemory"),
-                                                             QStringLiteral("--no-primary"), QStringLiteral("--text"),
-                                                             QStringLiteral("one two three"), QStringLiteral("--at"),
-                                                             QStringLiteral("60,320")});
+        auto made = std::make_unique<TestEditor>(
+            QStringList{QStringLiteral("--class"), QStringLiteral("QuorBenchMemory"), QStringLiteral("--no-primary"),
+                        QStringLiteral("--text"), QStringLiteral("one two three"), QStringLiteral("--at"),
+                        QStringLiteral("60,320")});
         if (made->waitUntilReady()) {
             targetHolder() = std::move(made);
         }
@@ -113,7 +113,8 @@ std::unique_ptr<QProcess> askForAnEncoding(const TestEditor& replacer)
     quorEndWithThisProcess(*reader);
     reader->setStandardOutputFile(QProcess::nullDevice());
     reader->start(QStringLiteral("xclip"),
-                  {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"), format, QStringLiteral("-o")});
+                  {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"), format,
+                   QStringLiteral("-o")});
     if (!quorWaitFor([&] { return cpuMsOf(replacer.pid()) - before >= 300; })) {
         return nullptr;
     }
@@ -143,7 +144,8 @@ std::optional<std::string> replaceOnce(TestEditor& editor, TestEditor& replacer)
         return "the editor did not paste the replacement";
     }
     // The user's clipboard is back at the end of the wait for the target's fetch.
-    if (!quorWaitFor([&] { return !replacer.command("state").value(QStringLiteral("replacing")).toBool(); }, kReplaceBound)) {
+    const auto over = [&replacer] { return !replacer.command("state").value(QStringLiteral("replacing")).toBool(); };
+    if (!quorWaitFor(over, kReplaceBound)) {
         return "the Replace did not end in time";
     }
     return std::nullopt;
@@ -223,7 +225,7 @@ void registerCases()
     const QByteArray photo4K = "set-clipboard-picture 3840 2160 photo";
     const QByteArray photo8K = "set-clipboard-picture 7680 4320 photo";
     const Case cases[] = {
-        {"BM_ReplaceMemory/text", "set-clipboard-text " + QByteArray("the user's own words").toBase64(), After::nothing},
+        {"BM_ReplaceMemory/text", "set-clipboard-text " + QByteArray("the user's words").toBase64(), After::nothing},
         {"BM_ReplaceMemory/photo_3840x2160", photo4K, After::nothing},
         {"BM_ReplaceMemory/photo_7680x4320", photo8K, After::nothing},
         {"BM_ReplaceMemory/photo_3840x2160_read_whole", photo4K, After::readWhole},
