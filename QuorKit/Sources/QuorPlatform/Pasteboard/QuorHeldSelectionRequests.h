@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace quor::platform {
 
@@ -37,8 +38,6 @@ public:
     // The toolkit has `request` (as above) again: what was made for it when it was held, if it was,
     // is no longer kept for it here.
     void takeBack(const void* request);
-    // How many requests handed back are not yet with the toolkit.
-    qsizetype handedBack() const { return m_handedBack.size(); }
     // Refuses every request held: nothing is served any more.
     void refuseAll();
 
