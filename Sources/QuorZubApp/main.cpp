@@ -1,5 +1,6 @@
 #include "QuorKit/Design/QuorSymbols.h"
 #include "QuorKit/Utilities/QuorBundle.h"
+#include "QuorPlatform/Pasteboard/QuorPictureEncodings.h"
 #include "QuorZubApp/App/QuorZubApp.h"
 #include "QuorZubApp/App/ZubAppIcon.h"
 #include "QuorZubApp/App/ZubCommandLine.h"
@@ -17,6 +18,7 @@
 
 int main(int argc, char** argv)
 {
+    quor::platform::PictureEncodings::returnLargeBlocksAtOnce();
     QApplication::setOrganizationName(QStringLiteral("Tallowmer"));
     // Also the class of every window (WM_CLASS), which the desktop entry's StartupWMClass names.
     QApplication::setApplicationName(QStringLiteral("QuorZub"));

@@ -1,11 +1,13 @@
 // A program that replaces selections as the application does, for the tests of how it quits: the
-// selection watcher, the termination signals and the quit of the application's own entry point,
-// in the same order, without any window. Answers commands on stdin with JSON lines on stdout:
+// allocator setting, the selection watcher, the termination signals and the quit of the
+// application's own entry point, in the same order, without any window. Answers commands on stdin
+// with JSON lines on stdout:
 //   replace <base64> (a replacement into the window with the keyboard; its outcome comes as an
 //     "outcome" event, later words as "corrected" events) | copy <base64> (the text on the clipboard,
 //     as the application's Copy puts it there) | state (whether it is replacing, following a
 //     replacement, owing the user's clipboard) | quit (as the tray window's Quit)
 // Prints a "ready" event first and a "quitting" event when the event loop has returned.
+#include "QuorPlatform/Pasteboard/QuorPictureEncodings.h"
 #include "QuorPlatform/X11/QuorX11Connection.h"
 #include "QuorZubApp/App/ZubTerminationSignals.h"
 #include "QuorZubCore/Services/SelectionWatcher/PasteReadJudge.h"
@@ -45,6 +47,7 @@ QCoro::Task<> replace(SelectionWatcherService& watcher, QString text)
 
 int main(int argc, char** argv)
 {
+    quor::platform::PictureEncodings::returnLargeBlocksAtOnce();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     const ZubTerminationSignals terminationSignals;

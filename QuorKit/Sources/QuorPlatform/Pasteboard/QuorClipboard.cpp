@@ -1,6 +1,6 @@
 #include "QuorPlatform/Pasteboard/QuorClipboard.h"
 
-#include "QuorPlatform/Pasteboard/QuorHeldSelectionRequests.h"
+#include "QuorPlatform/Pasteboard/QuorClipboardRequestLog.h"
 #include "QuorPlatform/Pasteboard/QuorPictureEncodings.h"
 #include "QuorPlatform/Pasteboard/QuorRestoredMimeData.h"
 #include "QuorPlatform/Pasteboard/QuorServedMimeData.h"
@@ -26,7 +26,6 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/extensions/Xfixes.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -111,189 +110,6 @@ ClipboardContent localContent(const QClipboard& clipboard)
     return content;
 }
 } // namespace
-
-namespace {
-// XFixes' notice of a new selection owner as it comes on the wire.
-struct SelectionOwnerNotice {
-    quint8 responseType;
-    quint8 subtype;
-    quint16 sequence;
-    quint32 window;
-    quint32 owner;
-    quint32 selection;
-    quint32 timestamp;
-    quint32 selectionTimestamp;
-};
-// How many owners the log keeps.
-constexpr qsizetype ownerLogLength = 64;
-} // namespace
-
-// Hears the requests for our clipboard content on the toolkit's own connection, before the toolkit
-// serves them: which client asks now, and each request for data of our content. Hears there too,
-// in the server's order, the notices of each new owner of the clipboard the toolkit asks for.
-class Clipboard::RequestLog : public QAbstractNativeEventFilter {
-public:
-    RequestLog(X11Connection& connection, Clipboard& owner)
-        : m_connection(connection), m_owner(owner), m_clipboardAtom(connection.atom("CLIPBOARD")),
-          m_targetsAtom(connection.atom("TARGETS")), m_timestampAtom(connection.atom("TIMESTAMP")),
-          m_multipleAtom(connection.atom("MULTIPLE")),
-          m_held([&owner](quint64 claim) {
-              return owner.m_ownClaimSerial == claim && !owner.m_givenUp && readsLocally();
-          })
-    {
-        int fixesError = 0;
-        if (XFixesQueryExtension(connection.display(), &m_fixesEventBase, &fixesError) == 0) {
-            m_fixesEventBase = -1;
-        }
-        QCoreApplication::instance()->installNativeEventFilter(this);
-    }
-    ~RequestLog() override
-    {
-        if (QCoreApplication* application = QCoreApplication::instance()) {
-            application->removeNativeEventFilter(this);
-        }
-    }
-    RequestLog(const RequestLog&) = delete;
-    RequestLog& operator=(const RequestLog&) = delete;
-
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) override
-    {
-        if (eventType != "xcb_generic_event_t") {
-            return false;
-        }
-        m_request = {};
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if (m_fixesEventBase >= 0 && (event->response_type & ~0x80) == m_fixesEventBase + XFixesSelectionNotify) {
-            noteOwner(*static_cast<const SelectionOwnerNotice*>(message));
-            return false;
-        }
-        if ((event->response_type & ~0x80) == XCB_SELECTION_CLEAR) {
-            const auto* cleared = static_cast<const xcb_selection_clear_event_t*>(message);
-            if (cleared->selection == m_clipboardAtom && m_ownClaim && cleared->owner == m_ownClaim->window) {
-                // Queued: the toolkit handles the event once the filters have seen it.
-                QMetaObject::invokeMethod(&ownClaimCleared, &quor::detail::SignalRelay::fire, Qt::QueuedConnection);
-            }
-            return false;
-        }
-        if ((event->response_type & ~0x80) != XCB_SELECTION_REQUEST) {
-            return false;
-        }
-        const auto* request = static_cast<const xcb_selection_request_event_t*>(message);
-        if (request->selection != m_clipboardAtom) {
-            return false;
-        }
-        m_request = {request->requestor, request->target, ++m_requests};
-        const QClipboard* clipboard = systemClipboard();
-        if (clipboard == nullptr || !clipboard->ownsClipboard()) {
-            return false;
-        }
-        Clipboard* owner = &m_owner;
-        const quint64 claim = m_owner.m_ownClaimSerial;
-        // Served later, once made: the toolkit would make the reader wait on this thread.
-        const QList<QFuture<QByteArray>> making = encodingsAsked(*request);
-        if (!making.isEmpty()) {
-            m_held.hold(message, claim, making);
-            m_request = {};
-            return true;
-        }
-        const Request served = m_request;
-        const bool content = request->target != m_targetsAtom && request->target != m_timestampAtom;
-        QMetaObject::invokeMethod(
-            owner,
-            [owner, claim, served, content] {
-                emit owner->ownClaimRequested(claim, served.requestor, served.target, served.serial);
-                if (content) {
-                    emit owner->ownContentRead(claim, served.requestor, served.target, served.serial);
-                }
-            },
-            Qt::QueuedConnection);
-        return false;
-    }
-
-    // The CLIPBOARD request being handled; all 0 outside one.
-    Request request() const { return m_request; }
-    HeldSelectionRequests& held() { return m_held; }
-
-    quint64 ownerChanges() const { return m_ownerChanges; }
-    // Our latest claim as the X server told of it: the toolkit's window, and the time it was stamped
-    // with.
-    struct OwnClaim {
-        unsigned long window = 0;
-        unsigned long time = 0;
-    };
-    std::optional<OwnClaim> ownClaim() const { return m_ownClaim; }
-    // Fires once the toolkit has handled a loss of our latest claim (a real one, or one we told it of).
-    quor::detail::SignalRelay ownClaimCleared;
-    std::optional<QList<unsigned long>> ownersSince(quint64 after) const
-    {
-        const quint64 kept = static_cast<quint64>(m_owners.size());
-        if (after > m_ownerChanges || m_ownerChanges - after > kept) {
-            return std::nullopt;
-        }
-        return m_owners.mid(static_cast<qsizetype>(kept - (m_ownerChanges - after)));
-    }
-
-private:
-    // What our content on offer is still making for `request`, for a reader that gets it.
-    QList<QFuture<QByteArray>> encodingsAsked(const xcb_selection_request_event_t& request)
-    {
-        const ClipboardContent* content = contentServed();
-        if (content == nullptr || request.target == m_targetsAtom || request.target == m_timestampAtom) {
-            return {};
-        }
-        if (request.target == m_multipleAtom) {
-            return content->encodingsUnderWay();
-        }
-        // The format the toolkit serves for the target: it takes PIXMAP for a PPM.
-        const QString format = request.target == XA_PIXMAP ? QStringLiteral("image/ppm")
-                                                           : QString::fromLatin1(m_connection.atomName(request.target));
-        const QFuture<QByteArray> making = content->encodingUnderWay(format);
-        return making.isValid() ? QList<QFuture<QByteArray>>{making} : QList<QFuture<QByteArray>>{};
-    }
-
-    // The content the request being handled is served from, where it is one kept by this class.
-    const ClipboardContent* contentServed() const
-    {
-        const QMimeData* data = m_owner.m_offered.data();
-        if (const auto* restored = qobject_cast<const RestoredMimeData*>(data)) {
-            return &restored->content();
-        }
-        if (const auto* served = qobject_cast<const ServedMimeData*>(data)) {
-            return served->contentServedInstead();
-        }
-        return nullptr;
-    }
-
-    void noteOwner(const SelectionOwnerNotice& notice)
-    {
-        if (notice.selection != m_clipboardAtom || notice.subtype != XFixesSetSelectionOwnerNotify) {
-            return;
-        }
-        m_owners.append(notice.owner);
-        if (m_owners.size() > ownerLogLength) {
-            m_owners.removeFirst();
-        }
-        ++m_ownerChanges;
-        const std::optional<unsigned long> ours = Clipboard::ownClient();
-        if (notice.owner != 0 && ours && m_connection.resourceBase(notice.owner) == *ours) {
-            m_ownClaim = OwnClaim{notice.owner, notice.selectionTimestamp};
-        }
-    }
-
-    X11Connection& m_connection;
-    Clipboard& m_owner;
-    unsigned long m_clipboardAtom;
-    unsigned long m_targetsAtom;
-    unsigned long m_timestampAtom;
-    unsigned long m_multipleAtom;
-    HeldSelectionRequests m_held;
-    Request m_request;
-    quint64 m_requests = 0;
-    int m_fixesEventBase = -1;
-    quint64 m_ownerChanges = 0;
-    QList<unsigned long> m_owners;
-    std::optional<OwnClaim> m_ownClaim;
-};
 
 Clipboard& Clipboard::shared()
 {
@@ -391,9 +207,14 @@ QCoro::Task<SelectionContentRead> Clipboard::content(QuorCancellationToken token
             co_return SelectionContentRead{{}, SelectionContentRead::Shortfall::tooLong};
         }
         const SelectionLimits limits{contentSilenceLimit, left, maximumContentBytes, contentUnwatchedSilenceLimit};
-        const SelectionContentRead result = co_await awaitRead(
+        SelectionContentRead result = co_await awaitRead(
             SelectionTransfer::readContent(X11Selection::clipboard, limits, token), end, token);
         if (result.shortfall != SelectionContentRead::Shortfall::ownerChanged || attempt == 3) {
+            // A picture is kept once, as the PNG it came as; what else is made of it, an image
+            // included, is made from that when asked for.
+            if (!result.content.picturePNG.isEmpty()) {
+                result.content.picture = QImage();
+            }
             co_return result;
         }
     }

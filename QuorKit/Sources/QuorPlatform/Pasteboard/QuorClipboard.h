@@ -64,7 +64,8 @@ public:
     qint64 changeCount() const { return m_changeCount; }
 
     // Every format on offer, in the order offered, empty ones included, each piece of content
-    // kept once (see ClipboardContent). Empty when the clipboard is empty. A cancelled `token`
+    // kept once (see ClipboardContent): a picture from another program as its PNG only. Empty when
+    // the clipboard is empty. A cancelled `token`
     // ends a read from another program, which then comes back short.
     QCoro::Task<SelectionContentRead> content(QuorCancellationToken token = {}) const;
     // The plain text on offer, if any. Throws SelectionTooLargeError beyond maximumTextBytes.

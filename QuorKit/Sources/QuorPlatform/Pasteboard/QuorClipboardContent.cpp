@@ -46,24 +46,38 @@ std::optional<QByteArray> ClipboardContent::madeWriter(const Format& format) con
     return writer;
 }
 
-void ClipboardContent::prepareEncodings() const
+QImage ClipboardContent::pictureImage() const
 {
-    QList<QByteArray> writers;
-    for (const Format& format : formats) {
-        const std::optional<QByteArray> writer = madeWriter(format);
-        if (writer && !writers.contains(*writer)) {
-            writers.append(*writer);
-        }
-    }
-    m_encodings->prepare(picture, writers);
+    return m_encodings->decoded(picture, picturePNG);
 }
 
-QFuture<QByteArray> ClipboardContent::encodingUnderWay(const QString& name) const
+QFuture<PictureEncodings::Made> ClipboardContent::encodingMaking(const QString& name) const
 {
     const auto format =
         std::find_if(formats.cbegin(), formats.cend(), [&name](const Format& f) { return f.name == name; });
     const std::optional<QByteArray> writer = format != formats.cend() ? madeWriter(*format) : std::nullopt;
-    return writer ? m_encodings->unfinished(picture, *writer) : QFuture<QByteArray>();
+    return writer ? m_encodings->making(picture, picturePNG, *writer) : QFuture<PictureEncodings::Made>();
+}
+
+QList<QFuture<PictureEncodings::Made>> ClipboardContent::encodingsMaking() const
+{
+    QList<QFuture<PictureEncodings::Made>> making;
+    for (const Format& format : formats) {
+        const QFuture<PictureEncodings::Made> one = encodingMaking(format.name);
+        if (one.isValid()) {
+            making.append(one);
+        }
+    }
+    return making;
+}
+
+QFuture<QByteArray> ClipboardContent::encodingUnderWay(const QString& name) const
+{
+    QFuture<PictureEncodings::Made> making = encodingMaking(name);
+    if (!making.isValid() || making.isFinished()) {
+        return {};
+    }
+    return making.then([](const PictureEncodings::Made& made) { return made ? *made : QByteArray(); });
 }
 
 QList<QFuture<QByteArray>> ClipboardContent::encodingsUnderWay() const
@@ -105,7 +119,7 @@ QByteArray ClipboardContent::bytes(const QString& name) const
         if (writer == "png" && !picturePNG.isEmpty()) {
             return picturePNG;
         }
-        return picture.isNull() ? QByteArray() : m_encodings->get(picture, writer);
+        return picture.isNull() && picturePNG.isEmpty() ? QByteArray() : m_encodings->get(picture, picturePNG, writer);
     }
     }
     return {};

@@ -16,9 +16,9 @@ namespace quor::platform {
 
 // What a clipboard offered, kept to be offered again: every format it listed, in its order, with
 // each piece of content kept once. The text is kept once for all the encodings it was offered in,
-// a picture once (as the PNG it was offered as, and decoded) for all its image encodings, which
-// are made again when asked for, each once for the content and every copy of it; every other
-// format keeps the bytes its owner gave.
+// a picture once (as the PNG it was offered as, or as an image of this process) for all its image
+// encodings, which are made from it when a reader asks for one, and kept only within the bound of
+// the clipboard's PictureEncodingCache; every other format keeps the bytes its owner gave.
 struct ClipboardContent {
     enum class Source { bytes, text, picture };
 
@@ -36,8 +36,8 @@ struct ClipboardContent {
     QList<Format> formats;
     // For Source::text.
     QString text;
-    // For Source::picture: the picture decoded, and as the PNG it was offered as (empty when it
-    // was offered only as an image of this process).
+    // For Source::picture: the picture as an image (null where only its PNG is kept), and as the
+    // PNG it was offered as (empty when it was offered only as an image of this process).
     QImage picture;
     QByteArray picturePNG;
 
@@ -54,10 +54,15 @@ struct ClipboardContent {
     // other toolkits list it. A manager that copies every format of a claim (xfce4-clipman) offers
     // again all but the first it read: that one must be no content.
     QStringList offeredNames() const;
-    // Starts making every image encoding of the picture on workers, at once, so that a reader that
-    // asks for each in turn (a manager taking a copy as this process quits) is served without a
-    // wait for each; bytes() then takes them as they are made.
-    void prepareEncodings() const;
+    // The picture as an image: `picture`, or its PNG decoded; null when there is none.
+    QImage pictureImage() const;
+    // For a reader of format `name` that must not wait, the making of its image encoding: finished
+    // where it is at hand, begun on workers now where it is not. Holding it keeps what it made, for
+    // bytes() to take. An invalid future for every other format, and where nothing can be made off
+    // the caller's thread.
+    QFuture<PictureEncodings::Made> encodingMaking(const QString& name) const;
+    // The same of every format.
+    QList<QFuture<PictureEncodings::Made>> encodingsMaking() const;
     // While the image encoding of format `name` is being made (begun now where it was not), its
     // making: bytes() would wait for it. An invalid future for every other format.
     QFuture<QByteArray> encodingUnderWay(const QString& name) const;
@@ -85,7 +90,7 @@ private:
     // The writer that makes format `format` from the picture; nothing for one kept as it came.
     std::optional<QByteArray> madeWriter(const Format& format) const;
 
-    // The encodings made so far, shared by the copies of this content.
+    // Makes the picture's encodings, for this content and its copies.
     std::shared_ptr<PictureEncodings> m_encodings = std::make_shared<PictureEncodings>();
 };
 

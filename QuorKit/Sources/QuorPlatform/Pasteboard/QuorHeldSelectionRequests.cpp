@@ -23,13 +23,22 @@ xcb_selection_request_event_t requestOf(const std::array<char, 32>& bytes)
     std::memcpy(&request, bytes.data(), std::min(sizeof request, bytes.size()));
     return request;
 }
+
+// The same request, however it came (from the server, or sent again by us).
+bool sameRequest(const xcb_selection_request_event_t& one, const xcb_selection_request_event_t& other)
+{
+    return one.time == other.time && one.owner == other.owner && one.requestor == other.requestor
+           && one.selection == other.selection && one.target == other.target && one.property == other.property;
+}
+
+constexpr qsizetype handedBackKept = 8;
 } // namespace
 
 struct HeldSelectionRequests::Held {
     std::array<char, 32> request{};
     quint64 claim = 0;
-    QList<QFuture<QByteArray>> making;
-    QFutureWatcher<QByteArray> watcher;
+    QList<Making> making;
+    QFutureWatcher<PictureEncodings::Made> watcher;
 };
 
 HeldSelectionRequests::HeldSelectionRequests(ClaimTest stillOurs, QObject* parent)
@@ -42,7 +51,7 @@ HeldSelectionRequests::~HeldSelectionRequests()
     refuseAll();
 }
 
-void HeldSelectionRequests::hold(const void* request, quint64 claim, const QList<QFuture<QByteArray>>& making)
+void HeldSelectionRequests::hold(const void* request, quint64 claim, const QList<Making>& making)
 {
     auto held = std::make_shared<Held>();
     std::memcpy(held->request.data(), request, held->request.size());
@@ -66,7 +75,7 @@ void HeldSelectionRequests::hold(const void* request, quint64 claim, const QList
 void HeldSelectionRequests::watch(Held& held)
 {
     const auto next = std::find_if(held.making.cbegin(), held.making.cend(),
-                                   [](const QFuture<QByteArray>& making) { return !making.isFinished(); });
+                                   [](const Making& making) { return !making.isFinished(); });
     if (next != held.making.cend()) {
         held.watcher.setFuture(*next);
         return;
@@ -77,17 +86,31 @@ void HeldSelectionRequests::watch(Held& held)
 void HeldSelectionRequests::release(Held& held)
 {
     const std::array<char, 32> request = held.request;
+    const QList<Making> made = held.making;
     const bool ours = m_stillOurs && m_stillOurs(held.claim);
     m_held.removeIf([&held](const std::shared_ptr<Held>& entry) { return entry.get() == &held; });
     if (ours) {
+        m_handedBack.append({request, made});
+        if (m_handedBack.size() > handedBackKept) {
+            m_handedBack.removeFirst();
+        }
         handBack(request);
     } else {
         refuse(request);
     }
 }
 
+void HeldSelectionRequests::takeBack(const void* request)
+{
+    std::array<char, 32> bytes{};
+    std::memcpy(bytes.data(), request, bytes.size());
+    const xcb_selection_request_event_t asked = requestOf(bytes);
+    m_handedBack.removeIf([&asked](const auto& entry) { return sameRequest(requestOf(entry.first), asked); });
+}
+
 void HeldSelectionRequests::refuseAll()
 {
+    m_handedBack.clear();
     const QList<std::shared_ptr<Held>> held = std::exchange(m_held, {});
     for (const std::shared_ptr<Held>& entry : held) {
         entry->watcher.disconnect(this);

@@ -4,8 +4,6 @@
 
 #include <QCoreApplication>
 #include <QMutexLocker>
-#include <QPointer>
-#include <QPromise>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -13,93 +11,166 @@
 #include <algorithm>
 #include <atomic>
 
+#include <malloc.h>
+
 namespace quor::platform {
 namespace {
-// Workers of their own, which end with the application: a reader of ours is never kept waiting
-// behind them, nor they behind its work. Made on the application's thread only.
+std::atomic<bool> s_stopped{false};
+std::atomic<quint64> s_serials{0};
+
+// Two workers of their own: a reader of ours is never kept waiting behind other work, nor it behind
+// theirs, and few threads leave few allocator arenas holding what a large encoding freed. Not the
+// application's children, whose end would wait for an encoding however long it takes.
+QThreadPool*& workersHeld()
+{
+    static QThreadPool* workers = nullptr;
+    return workers;
+}
+
+// As the application ends: nothing more is begun, one under way is given a short while, and a pool
+// still busy after it is left to the end of the process.
+void finishWorkers()
+{
+    s_stopped.store(true);
+    QThreadPool*& workers = workersHeld();
+    if (workers != nullptr && workers->waitForDone(static_cast<int>(PictureEncodings::exitGrace.count()))) {
+        delete std::exchange(workers, nullptr);
+    }
+}
+
+// Made on the application's thread only.
 QThreadPool* encodingWorkers()
 {
-    static QPointer<QThreadPool> workers;
-    QCoreApplication* application = QCoreApplication::instance();
-    if (workers.isNull() && application != nullptr && QThread::currentThread() == application->thread()) {
-        workers = new QThreadPool(application);
-        workers->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+    QThreadPool*& workers = workersHeld();
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (workers == nullptr && application != nullptr && QThread::currentThread() == application->thread()) {
+        workers = new QThreadPool();
+        workers->setMaxThreadCount(2);
+        qAddPostRoutine(finishWorkers);
     }
-    return workers.data();
+    return workers;
 }
 
-std::atomic<bool> s_stopped{false};
+// Never destroyed: a worker may still decode as the process ends.
+QBasicMutex s_decoding;
 } // namespace
 
-QByteArray PictureEncodings::get(const QImage& picture, const QByteArray& writer)
+PictureEncodings::PictureEncodings() : m_serial(++s_serials) {}
+
+PictureEncodings::~PictureEncodings()
 {
-    const Key key{picture.cacheKey(), writer};
-    QPromise<QByteArray> making;
-    QFuture<QByteArray> made;
-    bool mine = false;
+    PictureEncodingCache::shared().forget(m_serial);
+}
+
+PictureEncodings::Source PictureEncodings::sourceOf(const QImage& picture, const QByteArray& png) const
+{
+    return Source{m_serial, picture.isNull() ? 0 : picture.cacheKey(), reinterpret_cast<quintptr>(png.constData()),
+                  png.size()};
+}
+
+QByteArray PictureEncodings::get(const QImage& picture, const QByteArray& png, const QByteArray& writer)
+{
+    const Source source = sourceOf(picture, png);
+    QFuture<Made> under;
     {
         const QMutexLocker lock(&m_mutex);
-        made = m_made.value(key);
-        if (!made.isValid()) {
-            // Made here and now, once: a thread asking meanwhile waits for it.
-            made = making.future();
-            m_made.insert(key, made);
-            mine = true;
+        if (const Made kept = PictureEncodingCache::shared().encoding(source, writer)) {
+            return *kept;
         }
+        under = underWay(source, writer);
     }
-    if (!mine) {
-        // One not started yet is taken off the workers and made on this thread.
-        return made.result();
-    }
-    making.start();
-    const QByteArray bytes = ClipboardContent::encodePicture(picture, writer);
-    making.addResult(bytes);
-    making.finish();
-    return bytes;
+    // One not started yet is taken off the workers and made on this thread.
+    const Made made = under.isValid() ? under.result() : nullptr;
+    return made ? *made : *make(source, picture, png, writer);
 }
 
-void PictureEncodings::prepare(const QImage& picture, const QList<QByteArray>& writers)
+QFuture<PictureEncodings::Made> PictureEncodings::making(const QImage& picture, const QByteArray& png,
+                                                        const QByteArray& writer)
 {
-    if (picture.isNull()) {
-        return;
-    }
-    const QMutexLocker lock(&m_mutex);
-    for (const QByteArray& writer : writers) {
-        if (!m_made.contains(Key{picture.cacheKey(), writer})) {
-            begin(picture, writer);
-        }
-    }
-}
-
-QFuture<QByteArray> PictureEncodings::unfinished(const QImage& picture, const QByteArray& writer)
-{
-    if (picture.isNull()) {
+    if (picture.isNull() && png.isEmpty()) {
         return {};
     }
+    const Source source = sourceOf(picture, png);
     const QMutexLocker lock(&m_mutex);
-    QFuture<QByteArray> made = m_made.value(Key{picture.cacheKey(), writer});
-    if (!made.isValid()) {
-        made = begin(picture, writer);
+    if (const Made kept = PictureEncodingCache::shared().encoding(source, writer)) {
+        return QtFuture::makeReadyFuture(kept);
     }
-    return made.isValid() && !made.isFinished() ? made : QFuture<QByteArray>();
+    const QFuture<Made> under = underWay(source, writer);
+    return under.isValid() ? under : begin(source, picture, png, writer);
 }
 
-QFuture<QByteArray> PictureEncodings::begin(const QImage& picture, const QByteArray& writer)
+QImage PictureEncodings::decoded(const QImage& picture, const QByteArray& png) const
+{
+    return decodedOnce(sourceOf(picture, png), picture, png);
+}
+
+QFuture<PictureEncodings::Made> PictureEncodings::underWay(const Source& source, const QByteArray& writer) const
+{
+    const auto found = std::find_if(m_underWay.cbegin(), m_underWay.cend(), [&](const UnderWay& under) {
+        return under.source == source && under.writer == writer;
+    });
+    return found != m_underWay.cend() ? found->making : QFuture<Made>();
+}
+
+QFuture<PictureEncodings::Made> PictureEncodings::begin(const Source& source, const QImage& picture,
+                                                       const QByteArray& png, const QByteArray& writer)
 {
     QThreadPool* workers = encodingWorkers();
     if (workers == nullptr || s_stopped.load()) {
         return {};
     }
-    QFuture<QByteArray> making = QtConcurrent::run(workers, [picture, writer] {
-        return s_stopped.load() ? QByteArray() : ClipboardContent::encodePicture(picture, writer);
+    const std::weak_ptr<PictureEncodings> self = weak_from_this();
+    QFuture<Made> making = QtConcurrent::run(workers, [self, source, picture, png, writer]() -> Made {
+        const Made made = s_stopped.load() ? nullptr : make(source, picture, png, writer);
+        if (const std::shared_ptr<PictureEncodings> owner = self.lock()) {
+            owner->finished(source, writer);
+        }
+        return made;
     });
-    m_made.insert(Key{picture.cacheKey(), writer}, making);
+    m_underWay.append(UnderWay{source, writer, making});
     return making;
+}
+
+void PictureEncodings::finished(const Source& source, const QByteArray& writer)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_underWay.removeIf([&](const UnderWay& under) { return under.source == source && under.writer == writer; });
+}
+
+PictureEncodings::Made PictureEncodings::make(const Source& source, const QImage& picture, const QByteArray& png,
+                                              const QByteArray& writer)
+{
+    const auto made = std::make_shared<const QByteArray>(
+        ClipboardContent::encodePicture(decodedOnce(source, picture, png), writer));
+    PictureEncodingCache::shared().keepEncoding(source, writer, made);
+    return made;
+}
+
+QImage PictureEncodings::decodedOnce(const Source& source, const QImage& picture, const QByteArray& png)
+{
+    if (!picture.isNull() || png.isEmpty()) {
+        return picture;
+    }
+    // One decoding at a time: a second worker asking meanwhile takes the first one's.
+    const QMutexLocker lock(&s_decoding);
+    QImage decoded = PictureEncodingCache::shared().picture(source);
+    if (decoded.isNull()) {
+        decoded = ClipboardContent::decodePicture(png);
+        PictureEncodingCache::shared().keepPicture(source, decoded);
+    }
+    return decoded;
 }
 
 void PictureEncodings::stopMaking()
 {
     s_stopped.store(true);
+}
+
+void PictureEncodings::returnLargeBlocksAtOnce()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+#endif
 }
 
 } // namespace quor::platform

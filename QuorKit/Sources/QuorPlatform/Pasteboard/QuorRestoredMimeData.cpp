@@ -2,10 +2,7 @@
 
 namespace quor::platform {
 
-RestoredMimeData::RestoredMimeData(ClipboardContent content) : m_content(std::move(content))
-{
-    m_content.prepareEncodings();
-}
+RestoredMimeData::RestoredMimeData(ClipboardContent content) : m_content(std::move(content)) {}
 
 RestoredMimeData::~RestoredMimeData() = default;
 
@@ -25,9 +22,8 @@ QVariant RestoredMimeData::retrieveData(const QString& mimeType, QMetaType type)
         return {};
     }
     // A widget of this process asking for the picture itself (imageData()).
-    if (type.id() == QMetaType::QImage && mimeType == QLatin1String("application/x-qt-image")
-        && !m_content.picture.isNull()) {
-        return m_content.picture;
+    if (type.id() == QMetaType::QImage && mimeType == QLatin1String("application/x-qt-image")) {
+        return m_content.pictureImage();
     }
     return m_content.bytes(mimeType);
 }

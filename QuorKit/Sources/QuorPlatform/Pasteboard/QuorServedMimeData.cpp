@@ -31,7 +31,6 @@ void ServedMimeData::serveInsteadWhen(std::function<bool()> when, ClipboardConte
 {
     m_insteadWhen = std::move(when);
     m_instead = std::move(instead);
-    m_instead.prepareEncodings();
 }
 
 QStringList ServedMimeData::formats() const
@@ -50,9 +49,8 @@ QVariant ServedMimeData::insteadData(const QString& mimeType, QMetaType type) co
         return {};
     }
     // A widget of this process asking for the picture itself (imageData()).
-    if (type.id() == QMetaType::QImage && mimeType == QLatin1String("application/x-qt-image")
-        && !m_instead.picture.isNull()) {
-        return m_instead.picture;
+    if (type.id() == QMetaType::QImage && mimeType == QLatin1String("application/x-qt-image")) {
+        return m_instead.pictureImage();
     }
     const QByteArray bytes = m_instead.bytes(mimeType);
     // Plain text is asked for as a string by the toolkit, and is kept as UTF-8.
