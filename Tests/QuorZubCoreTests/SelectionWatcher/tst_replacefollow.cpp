@@ -425,7 +425,7 @@ private slots:
         const std::optional<QJsonObject> pasted = m_plain->waitForEvent(QStringLiteral("pasted"), quorPatience);
         QVERIFY(pasted.has_value());
         if (inAReaderOfEveryClaim) {
-            QUOR_TRY_VERIFY(m_reader->waitForEvent(QStringLiteral("fetched-clipboard"), 0ms).has_value());
+            QVERIFY(m_reader->waitForEvent(QStringLiteral("fetched-clipboard"), quorPatience).has_value());
             m_driver.click(m_reader->blankArea());
         } else {
             activate(*m_other);
