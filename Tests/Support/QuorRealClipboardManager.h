@@ -43,6 +43,8 @@ public:
 
     Kind kind() const { return m_kind; }
     bool isReady() const { return m_ready; }
+    // The manager's process, for a clock that counts the time the desktop's programs were at work.
+    qint64 pid() const { return m_manager.processId(); }
     // Why it is not ready, with the end of the manager's own output.
     QString failure() const;
 

@@ -311,7 +311,9 @@ private slots:
         QVERIFY(quorWaitFor([&] { return sinceCall.elapsed() >= atMs; }));
         // Plus the rest of the wait for the target's fetch, where the quit comes in it.
         const qint64 bound = replacer.command("state").value(QStringLiteral("replacing")).toBool() ? 2500 : 1500;
-        const qint64 took = quitTimed(replacer, "SIGTERM");
+        // The quit waits for the manager's copy of the picture, which it began: a busy machine that
+        // holds the manager back holds the quit as long.
+        const qint64 took = quitTimed(replacer, "SIGTERM", {manager.pid()});
         QVERIFY(replacer.hasEnded());
         QVERIFY(replacer.endedCleanly());
         QVERIFY2(took <= bound, qPrintable(QStringLiteral("%1 ms").arg(took)));
@@ -463,9 +465,10 @@ private:
 
     // Quits `how` and waits for the program to end: the time it took, less what the desktop and the
     // program waited for a CPU on a busy machine.
-    static qint64 quitTimed(TestEditor& replacer, const QByteArray& how)
+    // On the desktop's clock: the time the replacer, and `helpers` it waits for, were given a core.
+    static qint64 quitTimed(TestEditor& replacer, const QByteArray& how, const QList<qint64>& helpers = {})
     {
-        QuorDesktopClock gone({replacer.pid()});
+        QuorDesktopClock gone(QList<qint64>{replacer.pid()} + helpers);
         quit(replacer, how);
         quorWaitFor([&] {
             gone.elapsedMs();

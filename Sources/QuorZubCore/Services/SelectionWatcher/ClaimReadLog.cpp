@@ -110,3 +110,10 @@ int ClaimReadLog::endsOfList(unsigned long client, const QList<quint64>& claims)
     }
     return ends;
 }
+
+bool ClaimReadLog::hasEverAskedContent(unsigned long client) const
+{
+    const QMap<quint64, Asked> claims = m_asked.value(client);
+    return std::any_of(claims.cbegin(), claims.cend(),
+                       [this](const Asked& asked) { return !contentOnly(asked.targets).isEmpty(); });
+}

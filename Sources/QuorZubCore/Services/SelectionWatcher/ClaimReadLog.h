@@ -44,6 +44,9 @@ public:
 
     // Whether `client` asked any of `targets` of a claim of ours it is remembered reading.
     bool hasEverAsked(unsigned long client, const QSet<unsigned long>& targets) const;
+    // Whether `client` is remembered asking a claim of ours for content (more than its list of
+    // formats), whichever claim.
+    bool hasEverAskedContent(unsigned long client) const;
     // How often `client` got to the end of the list of formats of the claims `claims`: how many
     // times it went through a list in turn to its end.
     int endsOfList(unsigned long client, const QList<quint64>& claims) const;

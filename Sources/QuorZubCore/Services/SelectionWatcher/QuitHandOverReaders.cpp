@@ -14,7 +14,7 @@ QuitHandOverReaders::QuitHandOverReaders(const ClaimReadLog& log, PasteFacts::Ha
     if (m_facts.manager) {
         m_readers.insert(*m_facts.manager);
     }
-    // The managers running are waited for even where none has read a claim of ours yet (a plain Copy,
+    // The managers running are looked for even where none has read a claim of ours yet (a plain Copy,
     // quit at once): one that polls would find the clipboard gone and put back an older copy of its
     // own. For each, one client of its program reading it is enough: some never read (a manager's
     // server beside its clipboard monitor, in another process of the program). A program that keeps
@@ -32,21 +32,30 @@ QuitHandOverReaders::QuitHandOverReaders(const ClaimReadLog& log, PasteFacts::Ha
     }
 }
 
-QSet<unsigned long> QuitHandOverReaders::pending() const
+QuitHandOverReaders::Pending QuitHandOverReaders::pending() const
 {
-    QSet<unsigned long> left = beganReading();
+    Pending left{beganReading(), {}};
     for (const unsigned long reader : std::as_const(m_readers)) {
         if (!m_facts.keepers.contains(reader) && !hasReadWhole(reader)) {
-            left.insert(reader);
+            (isSeenCopying(reader) ? left.copying : left.namedOnly).insert(reader);
         }
     }
+    // A program's clients are waited for as one: long where any of them is copying.
     for (const QSet<unsigned long>& clients : std::as_const(m_managerPrograms)) {
         const auto whole = [this](unsigned long client) { return hasReadWhole(client); };
         if (std::none_of(clients.cbegin(), clients.cend(), whole)) {
-            left.unite(clients);
+            const auto copying = [this](unsigned long client) { return isSeenCopying(client); };
+            (std::any_of(clients.cbegin(), clients.cend(), copying) ? left.copying : left.namedOnly).unite(clients);
         }
     }
     return left;
+}
+
+bool QuitHandOverReaders::isSeenCopying(unsigned long client) const
+{
+    // It began on this claim, or it read earlier ones (one that polls reads this one at its next
+    // look). Owning CLIPBOARD_MANAGER, or a manager's name, says only that it might.
+    return m_log.askers(m_claim).contains(client) || m_log.hasEverAskedContent(client);
 }
 
 bool QuitHandOverReaders::hasReadWhole(unsigned long reader) const

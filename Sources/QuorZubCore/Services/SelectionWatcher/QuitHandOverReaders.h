@@ -14,15 +14,23 @@
 // earlier one. Lives on the GUI thread, as the log it reads.
 class QuitHandOverReaders {
 public:
+    // Those that have not read the claim whole yet: the ones seen copying (they began to read this
+    // claim, or read earlier ones), which are worth a long wait, and the clipboard manager programs
+    // known only by their names, which are only looked for briefly.
+    struct Pending {
+        QSet<unsigned long> copying;
+        QSet<unsigned long> namedOnly;
+    };
+
     QuitHandOverReaders(const ClaimReadLog& log, PasteFacts::HandOver facts, quint64 claim, quint64 claimsInARow);
 
     // The manager that saves whole clipboards (it owns CLIPBOARD_MANAGER) said it saved ours.
     void managerSaved() { m_managerSaved = true; }
-    // Those that have not read the claim whole yet.
-    QSet<unsigned long> pending() const;
+    Pending pending() const;
 
 private:
     bool hasReadWhole(unsigned long reader) const;
+    bool isSeenCopying(unsigned long client) const;
     QSet<unsigned long> beganReading() const;
 
     const ClaimReadLog& m_log;

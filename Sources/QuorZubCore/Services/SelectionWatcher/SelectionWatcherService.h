@@ -109,12 +109,16 @@ public:
     // button released): keys never go into what holds it.
     static constexpr std::chrono::milliseconds keyboardReleaseLimit{2000};
     // The whole of a quit's settling: the user's clipboard put back (over a copy another program
-    // took, which means reading it), its readers (clipboard managers: one polls every half second,
-    // one copies every format of a large picture after a second's work of its own on it), the
-    // clipboard given up; the rest of the wait for a target's fetch under way comes on top
-    // (pasteFetchLimit), and what the fetch leaves of it goes to the readers. With the end of the
-    // process after it, the program is gone within 1.5 s (2.5 s).
+    // took, which means reading it), the clipboard given up; the rest of the wait for a target's
+    // fetch under way comes on top (pasteFetchLimit). With the end of the process after it, the
+    // program is gone within 1.5 s (2.5 s).
     static constexpr std::chrono::milliseconds quitSettleLimit{1300};
+    // From the quit, how long a clipboard manager known only by its program's name is looked for to
+    // begin reading our clipboard (one polls every half second), and how long one seen copying it is
+    // waited for to finish (one copies every format of a large picture after a second's work of its
+    // own on it, longer on a busy machine): what it copies is the user's.
+    static constexpr std::chrono::milliseconds quitLookLimit{1000};
+    static constexpr std::chrono::milliseconds quitCopyLimit{4000};
     // What the giving up of the clipboard may take at the end of it (a few milliseconds, unless the
     // server is held).
     static constexpr std::chrono::milliseconds quitGiveUpLimit{150};
@@ -271,7 +275,7 @@ private:
         quor::detail::SignalRelay wake;
     };
     // Whether the application quits, and how far its settling has come.
-    enum class QuitProgress { running, settling, settled };
+    enum class QuitProgress { running, settling, handingOver, settled };
 
     // The virtual keys of the copy and paste commands.
     static constexpr int copyVirtualKey = 8;
@@ -440,10 +444,11 @@ private:
     // Runs `task` in an event loop of its own (the application's has returned) until it ends or
     // `limit` has passed.
     void runForQuit(QCoro::Task<> task, std::chrono::milliseconds limit);
-    // The clipboard is ours as the application quits: waits (within `limit`) until the programs
-    // known to read every claim, and the one that saves whole clipboards, have read it whole or it
-    // is no longer ours, then gives it up, for them to put back what they keep.
-    QCoro::Task<> handOverForQuit(std::chrono::milliseconds limit);
+    // The clipboard is ours as the application quits: waits until the clipboard managers and the
+    // programs known to read every claim have read it whole or it is no longer ours, then gives it
+    // up, for them to put back what they keep. One seen copying is waited for within `copyUntil`;
+    // a manager known only by its program's name, within `lookUntil`.
+    QCoro::Task<> handOverForQuit(QDeadlineTimer lookUntil, QDeadlineTimer copyUntil);
     // Logs why no keys were sent, once for a run of the same reason.
     void logRefusal(const QString& refusal);
     std::optional<QString> frontmostBundleID() const;
@@ -484,7 +489,10 @@ private:
     // Who read which of our claims, and who reads every claim: what a quit hands the clipboard over to.
     ClaimReadLog m_readLog;
     QuitProgress m_quit = QuitProgress::running;
+    // The settling's bound, and those of the hand-over after it, all from the quit.
     QDeadlineTimer m_quitDeadline;
+    QDeadlineTimer m_quitLookDeadline;
+    QDeadlineTimer m_quitCopyDeadline;
 
     bool m_isMonitoring = false;
     // The last refusal logged, so a run of gestures in one terminal logs it once.

@@ -19,7 +19,16 @@ using quor::platform::Clipboard;
 
 // The clipboard handed over as the application quits: who is waited for before it is given up.
 
-QCoro::Task<> SelectionWatcherService::handOverForQuit(std::chrono::milliseconds limit)
+namespace {
+
+std::chrono::milliseconds remaining(const QDeadlineTimer& until)
+{
+    return std::chrono::milliseconds(std::max<qint64>(until.remainingTime(), 0));
+}
+
+} // namespace
+
+QCoro::Task<> SelectionWatcherService::handOverForQuit(QDeadlineTimer lookUntil, QDeadlineTimer copyUntil)
 {
     QPointer<SelectionWatcherService> self(this);
     Clipboard& clipboard = Clipboard::shared();
@@ -27,7 +36,6 @@ QCoro::Task<> SelectionWatcherService::handOverForQuit(std::chrono::milliseconds
     if (!Clipboard::readsLocally() || !ownClient) {
         co_return;
     }
-    const QDeadlineTimer until(limit, Qt::PreciseTimer);
     const quint64 claim = clipboard.ownClaimSerial();
     // Named rather than made inside the co_await, which GCC 12 cannot compile correctly.
     QFuture<PasteFacts::HandOver> asking = QtConcurrent::run(&m_windowQueries, &PasteFacts::handOverFacts, *ownClient);
@@ -50,21 +58,39 @@ QCoro::Task<> SelectionWatcherService::handOverForQuit(std::chrono::milliseconds
         wake.fire();
     });
     if (facts.manager) {
-        saved = QtConcurrent::run(&PasteFacts::askManagerToSave, saving,
-                                  std::chrono::milliseconds(std::max<qint64>(until.remainingTime(), 0)));
+        saved = QtConcurrent::run(&PasteFacts::askManagerToSave, saving, remaining(copyUntil));
         answered.setFuture(saved);
     }
     // After the log has taken the read in: it heard of it first.
     const QMetaObject::Connection reading =
         connect(&clipboard, &Clipboard::ownClaimRequested, &wake, &quor::detail::SignalRelay::fire);
     const QMetaObject::Connection changing = connect(&clipboard, &Clipboard::changed, &wake, &quor::detail::SignalRelay::fire);
+    // A manager seen copying is waited for until it has copied the claim, within copyUntil (against
+    // one that stalls); one known only by its program's name, within lookUntil: it may begin then.
+    const auto waitsFor = [&lookUntil, &copyUntil](const QuitHandOverReaders::Pending& left) {
+        return (!left.copying.isEmpty() && !copyUntil.hasExpired())
+               || (!left.namedOnly.isEmpty() && !lookUntil.hasExpired());
+    };
+    // Armed again at each wake for the nearer bound still ahead: a timer may fire a little before
+    // its deadline, and the wait must not then outlast it.
     QTimer bound;
     bound.setSingleShot(true);
+    bound.setTimerType(Qt::PreciseTimer);
     connect(&bound, &QTimer::timeout, &wake, &quor::detail::SignalRelay::fire);
-    bound.start(std::chrono::milliseconds(std::max<qint64>(until.remainingTime(), 0)));
-    QSet<unsigned long> left = readers.pending();
-    while (self && !left.isEmpty() && !until.hasExpired() && clipboard.ownClaimSerial() == claim
-           && Clipboard::readsLocally()) {
+    const auto armFor = [&bound, &lookUntil, &copyUntil](const QuitHandOverReaders::Pending& left) {
+        const QDeadlineTimer& nearer =
+            !left.namedOnly.isEmpty() && !lookUntil.hasExpired() && lookUntil < copyUntil ? lookUntil : copyUntil;
+        bound.start(remaining(nearer));
+    };
+    QuitHandOverReaders::Pending left = readers.pending();
+    QuorAppLogger::shared(QStringLiteral("QuorZub"))
+        ->info(QStringLiteral("Handing the clipboard over at the quit: %1 client(s) copying it, %2 clipboard manager "
+                              "client(s) known only by name")
+                   .arg(left.copying.size())
+                   .arg(left.namedOnly.size()),
+               QStringLiteral("watcher"));
+    while (self && waitsFor(left) && clipboard.ownClaimSerial() == claim && Clipboard::readsLocally()) {
+        armFor(left);
         co_await qCoro(&wake, &quor::detail::SignalRelay::fired);
         if (self) {
             left = readers.pending();
@@ -75,12 +101,18 @@ QCoro::Task<> SelectionWatcherService::handOverForQuit(std::chrono::milliseconds
     if (!self || clipboard.ownClaimSerial() != claim || !Clipboard::readsLocally()) {
         co_return;
     }
-    if (!left.isEmpty()) {
+    if (!left.copying.isEmpty()) {
         QuorAppLogger::shared(QStringLiteral("QuorZub"))
-            ->warn(QStringLiteral("Quitting before %1 program(s) that keep clipboards had read ours whole: its bound of "
-                                  "%2 ms ran out")
-                       .arg(left.size())
-                       .arg(limit.count()),
+            ->warn(QStringLiteral("Quitting before %1 program(s) copying our clipboard had read it whole: the "
+                                  "quit's bound ran out")
+                       .arg(left.copying.size()),
+                   QStringLiteral("watcher"));
+    }
+    if (!left.namedOnly.isEmpty()) {
+        QuorAppLogger::shared(QStringLiteral("QuorZub"))
+            ->info(QStringLiteral("Quitting beside %1 clipboard manager client(s) that had not begun to read our "
+                                  "clipboard")
+                       .arg(left.namedOnly.size()),
                    QStringLiteral("watcher"));
     }
     // Given up while the application still runs, the clipboard is taken over at once by a manager that

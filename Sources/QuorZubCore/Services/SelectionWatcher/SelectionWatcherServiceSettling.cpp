@@ -17,6 +17,15 @@
 
 using quor::platform::Clipboard;
 
+namespace {
+
+std::chrono::milliseconds remaining(const QDeadlineTimer& until)
+{
+    return std::chrono::milliseconds(std::max<qint64>(until.remainingTime(), 0));
+}
+
+} // namespace
+
 // How the user's clipboard comes back when something other than the replacement's own course ends
 // it: a press of the user's, or the application quitting.
 
@@ -38,10 +47,20 @@ void SelectionWatcherService::settleBeforeQuit()
     const bool fetching = m_owed->isBusy() || !m_replaceCalls.isEmpty() || !m_owed->fetchExpectedUntil().hasExpired();
     m_quitDeadline = QDeadlineTimer(quitSettleLimit + (fetching ? pasteFetchLimit : std::chrono::milliseconds(0)),
                                     Qt::PreciseTimer);
-    // The event loop has returned: this one runs the settling, within its bound.
-    runForQuit(settleForQuit(QPointer<SelectionWatcherService>(this)),
-               std::chrono::milliseconds(std::max<qint64>(m_quitDeadline.remainingTime(), 0)));
-    if (m_quit != QuitProgress::settled) {
+    m_quitLookDeadline = QDeadlineTimer(quitLookLimit, Qt::PreciseTimer);
+    m_quitCopyDeadline = QDeadlineTimer(quitCopyLimit, Qt::PreciseTimer);
+    // The event loop has returned: this one runs the settling, then the hand-over, each within its
+    // bound (less the giving up at the end).
+    const auto lessGivingUp = [](const QDeadlineTimer& until) {
+        return QDeadlineTimer(std::max<qint64>(until.remainingTime() - quitGiveUpLimit.count(), 0), Qt::PreciseTimer);
+    };
+    runForQuit(settleForQuit(QPointer<SelectionWatcherService>(this)), remaining(lessGivingUp(m_quitDeadline)));
+    if (m_quit == QuitProgress::handingOver) {
+        const QDeadlineTimer copyUntil = lessGivingUp(m_quitCopyDeadline);
+        runForQuit(handOverForQuit(m_quitLookDeadline, copyUntil), remaining(copyUntil));
+        m_quit = QuitProgress::settled;
+        emit settledForQuit();
+    } else {
         QuorAppLogger::shared(QStringLiteral("QuorZub"))
             ->warn(QStringLiteral("Quitting before the clipboard was settled: its bound of %1 ms ran out")
                        .arg(std::chrono::milliseconds(quitSettleLimit).count()),
@@ -104,12 +123,6 @@ QCoro::Task<> SelectionWatcherService::settleForQuit(QPointer<SelectionWatcherSe
     self->endFollow();
     co_await self->m_owed->settle(self->m_owed->current(), ReplaceEnding::quit);
     if (self) {
-        // What is left of the quit's bound, less the giving up.
-        const qint64 left = self->m_quitDeadline.remainingTime() - quitGiveUpLimit.count();
-        co_await self->handOverForQuit(std::chrono::milliseconds(std::max<qint64>(left, 0)));
-    }
-    if (self) {
-        self->m_quit = QuitProgress::settled;
-        emit self->settledForQuit();
+        self->m_quit = QuitProgress::handingOver;
     }
 }

@@ -1,0 +1,135 @@
+#include "Support/QuorTestSupport.h"
+
+#include "QuorZubCore/Services/SelectionWatcher/QuitHandOverReaders.h"
+
+#include <QtTest>
+
+namespace {
+// Atoms and clients of the rows: TARGETS lists the formats, SAVE_TARGETS comes last; the claim offers
+// text and a PNG.
+constexpr unsigned long targets = 1;
+constexpr unsigned long saveTargets = 2;
+constexpr unsigned long utf8 = 10;
+constexpr unsigned long png = 11;
+constexpr unsigned long manager = 100;
+constexpr unsigned long saver = 200;
+constexpr unsigned long stranger = 300;
+constexpr quint64 claim = 7;
+
+// One thing asked, as the log is told of it: of claim `of` (0: the claim handed over), `what`.
+struct Asked {
+    unsigned long client;
+    quint64 of;
+    unsigned long what;
+};
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Asked>)
+
+// Whom a quit waits for long (seen copying), whom only briefly (a manager known by name), and whom
+// not at all, from what the clients asked of our claims.
+class QuitHandOverReadersTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void whoIsWaitedFor_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("saverRuns");
+        QTest::addColumn<QList<Asked>>("asked");
+        QTest::addColumn<QString>("copying");
+        QTest::addColumn<QString>("namedOnly");
+
+        const QString clipman = QStringLiteral("xfce4-clipman");
+        QTest::newRow("a manager that never asked anything is only looked for")
+            << clipman << false << QList<Asked>{} << "" << "manager";
+        QTest::newRow("one that asked this claim's list of formats is copying")
+            << clipman << false << QList<Asked>{{manager, 0, targets}} << "manager" << "";
+        QTest::newRow("one that read an earlier claim will read this one (it polls)")
+            << clipman << false << QList<Asked>{{manager, claim - 2, targets}, {manager, claim - 2, utf8}} << "manager"
+            << "";
+        QTest::newRow("one that only ever looked at earlier claims' formats is not seen copying")
+            << clipman << false << QList<Asked>{{manager, claim - 1, targets}} << "" << "manager";
+        QTest::newRow("one that read this claim whole is not waited for")
+            << clipman << false << QList<Asked>{{manager, 0, targets}, {manager, 0, utf8}, {manager, 0, png}} << ""
+            << "";
+        QTest::newRow("a manager of text only has nothing to take of a picture")
+            << QStringLiteral("parcellite") << false << QList<Asked>{} << "" << "";
+        QTest::newRow("any other client that began to read this claim goes on to its content")
+            << clipman << false << QList<Asked>{{stranger, 0, targets}, {manager, 0, utf8}, {manager, 0, targets}}
+            << "stranger" << "";
+        QTest::newRow("a saver of whole clipboards that never read is only looked for")
+            << QString() << true << QList<Asked>{} << "" << "saver";
+        QTest::newRow("one that began on this claim is copying until every format is taken")
+            << QString() << true << QList<Asked>{{saver, 0, targets}, {saver, 0, utf8}} << "saver" << "";
+        QTest::newRow("once every format is taken and the list ended, it has it")
+            << QString() << true
+            << QList<Asked>{{saver, 0, targets}, {saver, 0, utf8}, {saver, 0, png}, {saver, 0, saveTargets}} << ""
+            << "";
+    }
+
+    void whoIsWaitedFor()
+    {
+        QFETCH(QString, program);
+        QFETCH(bool, saverRuns);
+        QFETCH(QList<Asked>, asked);
+        QFETCH(QString, copying);
+        QFETCH(QString, namedOnly);
+        ClaimReadLog log;
+        log.setProtocolTargets({targets, saveTargets}, targets, saveTargets);
+        for (const Asked& one : asked) {
+            log.note(one.of == 0 ? claim : one.of, one.client, one.what);
+        }
+        PasteFacts::HandOver facts;
+        facts.held = true;
+        facts.offered = {targets, utf8, png, saveTargets};
+        facts.pictureFormats = {png};
+        if (program == QStringLiteral("parcellite")) {
+            facts.offered = {targets, png, saveTargets};
+            facts.textFormats.clear();
+        } else {
+            facts.textFormats = {utf8};
+        }
+        if (!program.isEmpty()) {
+            facts.keepers.insert(manager, program);
+        }
+        if (saverRuns) {
+            facts.manager = saver;
+        }
+        const QuitHandOverReaders readers(log, facts, claim, 1);
+        const QuitHandOverReaders::Pending left = readers.pending();
+        const auto named = [](const QSet<unsigned long>& clients) {
+            QStringList names;
+            for (const unsigned long client : clients) {
+                names.append(client == manager ? QStringLiteral("manager")
+                             : client == saver ? QStringLiteral("saver")
+                                               : QStringLiteral("stranger"));
+            }
+            names.sort();
+            return names.join(QLatin1Char(','));
+        };
+        QCOMPARE(named(left.copying), copying);
+        QCOMPARE(named(left.namedOnly), namedOnly);
+    }
+
+    // A saver that says it saved ours is waited for no more, whatever it read.
+    void aSaverThatSaidItSavedIsDone()
+    {
+        ClaimReadLog log;
+        log.setProtocolTargets({targets, saveTargets}, targets, saveTargets);
+        log.note(claim, saver, targets);
+        PasteFacts::HandOver facts;
+        facts.held = true;
+        facts.offered = {targets, utf8, saveTargets};
+        facts.textFormats = {utf8};
+        facts.manager = saver;
+        QuitHandOverReaders readers(log, facts, claim, 1);
+        QVERIFY(readers.pending().copying.contains(saver));
+        readers.managerSaved();
+        QVERIFY(readers.pending().copying.isEmpty());
+        QVERIFY(readers.pending().namedOnly.isEmpty());
+    }
+};
+
+QUOR_TEST_GUILESS_MAIN(QuitHandOverReadersTest)
+#include "tst_quithandoverreaders.moc"
