@@ -112,20 +112,25 @@ private slots:
         QCOMPARE(named(left.namedOnly), namedOnly);
     }
 
-    // A saver that says it saved ours is waited for no more, whatever it read.
-    void aSaverThatSaidItSavedIsDone()
+    // A saver asked to save ours is at work until it answers, whatever it read so far; once it said
+    // it saved ours it is done, and one that refused is only what it read makes it.
+    void aSaverAskedIsWaitedForUntilItAnswers()
     {
         ClaimReadLog log;
         log.setProtocolTargets({targets, saveTargets}, targets, saveTargets);
-        log.note(claim, saver, targets);
         PasteFacts::HandOver facts;
         facts.held = true;
         facts.offered = {targets, utf8, saveTargets};
         facts.textFormats = {utf8};
         facts.manager = saver;
         QuitHandOverReaders readers(log, facts, claim, 1);
+        readers.managerAsked();
         QVERIFY(readers.pending().copying.contains(saver));
-        readers.managerSaved();
+        readers.managerAnswered(false);
+        QVERIFY(readers.pending().copying.isEmpty());
+        QVERIFY(readers.pending().namedOnly.contains(saver));
+        readers.managerAsked();
+        readers.managerAnswered(true);
         QVERIFY(readers.pending().copying.isEmpty());
         QVERIFY(readers.pending().namedOnly.isEmpty());
     }

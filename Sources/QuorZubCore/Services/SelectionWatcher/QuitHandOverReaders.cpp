@@ -54,8 +54,10 @@ QuitHandOverReaders::Pending QuitHandOverReaders::pending() const
 bool QuitHandOverReaders::isSeenCopying(unsigned long client) const
 {
     // It began on this claim, or it read earlier ones (one that polls reads this one at its next
-    // look). Owning CLIPBOARD_MANAGER, or a manager's name, says only that it might.
-    return m_log.askers(m_claim).contains(client) || m_log.hasEverAskedContent(client);
+    // look), or it is saving ours as asked. Owning CLIPBOARD_MANAGER, or a manager's name, says only
+    // that it might.
+    return m_log.askers(m_claim).contains(client) || m_log.hasEverAskedContent(client)
+           || (m_managerAsked && client == m_facts.manager);
 }
 
 bool QuitHandOverReaders::hasReadWhole(unsigned long reader) const

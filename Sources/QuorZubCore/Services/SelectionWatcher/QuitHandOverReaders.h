@@ -24,8 +24,14 @@ public:
 
     QuitHandOverReaders(const ClaimReadLog& log, PasteFacts::HandOver facts, quint64 claim, quint64 claimsInARow);
 
-    // The manager that saves whole clipboards (it owns CLIPBOARD_MANAGER) said it saved ours.
-    void managerSaved() { m_managerSaved = true; }
+    // The manager that saves whole clipboards (it owns CLIPBOARD_MANAGER) was asked to save ours, and
+    // answered, saying whether it saved it. Asked and silent, it is at work: a busy one answers late.
+    void managerAsked() { m_managerAsked = true; }
+    void managerAnswered(bool saved)
+    {
+        m_managerAsked = false;
+        m_managerSaved = saved;
+    }
     Pending pending() const;
 
 private:
@@ -43,5 +49,6 @@ private:
     // clipboard manager programs running, each with its clients.
     QSet<unsigned long> m_readers;
     QHash<QString, QSet<unsigned long>> m_managerPrograms;
+    bool m_managerAsked = false;
     bool m_managerSaved = false;
 };

@@ -52,14 +52,13 @@ QCoro::Task<> SelectionWatcherService::handOverForQuit(QDeadlineTimer lookUntil,
     QFuture<bool> saved;
     QFutureWatcher<bool> answered;
     connect(&answered, &QFutureWatcherBase::finished, &wake, [&readers, &saved, &wake] {
-        if (saved.result()) {
-            readers.managerSaved();
-        }
+        readers.managerAnswered(saved.result());
         wake.fire();
     });
     if (facts.manager) {
         saved = QtConcurrent::run(&PasteFacts::askManagerToSave, saving, remaining(copyUntil));
         answered.setFuture(saved);
+        readers.managerAsked();
     }
     // After the log has taken the read in: it heard of it first.
     const QMetaObject::Connection reading =
