@@ -39,33 +39,37 @@ private slots:
         QTest::addColumn<QList<Asked>>("asked");
         QTest::addColumn<QString>("copying");
         QTest::addColumn<QString>("namedOnly");
+        QTest::addColumn<bool>("strangerClosed");
 
         const QString clipman = QStringLiteral("xfce4-clipman");
         QTest::newRow("a manager that never asked anything is only looked for")
-            << clipman << false << QList<Asked>{} << "" << "manager";
+            << clipman << false << QList<Asked>{} << "" << "manager" << false;
         QTest::newRow("one that asked this claim's list of formats is copying")
-            << clipman << false << QList<Asked>{{manager, 0, targets}} << "manager" << "";
+            << clipman << false << QList<Asked>{{manager, 0, targets}} << "manager" << "" << false;
         QTest::newRow("one that read an earlier claim will read this one (it polls)")
             << clipman << false << QList<Asked>{{manager, claim - 2, targets}, {manager, claim - 2, utf8}} << "manager"
-            << "";
+            << "" << false;
         QTest::newRow("one that only ever looked at earlier claims' formats is not seen copying")
-            << clipman << false << QList<Asked>{{manager, claim - 1, targets}} << "" << "manager";
+            << clipman << false << QList<Asked>{{manager, claim - 1, targets}} << "" << "manager" << false;
         QTest::newRow("one that read this claim whole is not waited for")
             << clipman << false << QList<Asked>{{manager, 0, targets}, {manager, 0, utf8}, {manager, 0, png}} << ""
-            << "";
+            << "" << false;
         QTest::newRow("a manager of text only has nothing to take of a picture")
-            << QStringLiteral("parcellite") << false << QList<Asked>{} << "" << "";
+            << QStringLiteral("parcellite") << false << QList<Asked>{} << "" << "" << false;
         QTest::newRow("any other client that began to read this claim goes on to its content")
             << clipman << false << QList<Asked>{{stranger, 0, targets}, {manager, 0, utf8}, {manager, 0, targets}}
-            << "stranger" << "";
+            << "stranger" << "" << false;
+        QTest::newRow("one that began to read and has closed since reads nothing more")
+            << clipman << false << QList<Asked>{{stranger, 0, targets}, {manager, 0, utf8}, {manager, 0, targets}} << ""
+            << "" << true;
         QTest::newRow("a saver of whole clipboards that never read is only looked for")
-            << QString() << true << QList<Asked>{} << "" << "saver";
+            << QString() << true << QList<Asked>{} << "" << "saver" << false;
         QTest::newRow("one that began on this claim is copying until every format is taken")
-            << QString() << true << QList<Asked>{{saver, 0, targets}, {saver, 0, utf8}} << "saver" << "";
+            << QString() << true << QList<Asked>{{saver, 0, targets}, {saver, 0, utf8}} << "saver" << "" << false;
         QTest::newRow("once every format is taken and the list ended, it has it")
             << QString() << true
             << QList<Asked>{{saver, 0, targets}, {saver, 0, utf8}, {saver, 0, png}, {saver, 0, saveTargets}} << ""
-            << "";
+            << "" << false;
     }
 
     void whoIsWaitedFor()
@@ -75,6 +79,7 @@ private slots:
         QFETCH(QList<Asked>, asked);
         QFETCH(QString, copying);
         QFETCH(QString, namedOnly);
+        QFETCH(bool, strangerClosed);
         ClaimReadLog log;
         log.setProtocolTargets({targets, saveTargets}, targets, saveTargets);
         for (const Asked& one : asked) {
@@ -95,6 +100,9 @@ private slots:
         }
         if (saverRuns) {
             facts.manager = saver;
+        }
+        if (strangerClosed) {
+            facts.clients = QSet<unsigned long>{manager, saver};
         }
         const QuitHandOverReaders readers(log, facts, claim, 1);
         const QuitHandOverReaders::Pending left = readers.pending();

@@ -83,13 +83,15 @@ QSet<unsigned long> QuitHandOverReaders::beganReading() const
     // Any other client that has begun to read the claim (it asked for something of it) goes on to its
     // content, and may keep it (a program that claims every copy it reads, never seen before): it is
     // waited for until it has asked for content. One that only ever looked at our claims' lists of
-    // formats reads no more of them. A client that has not asked anything yet cannot be told from one
-    // that never will, and is not waited for.
+    // formats reads no more of them, nor does one that has closed since. A client that has not asked
+    // anything yet cannot be told from one that never will, and is not waited for.
     QSet<unsigned long> reading;
     const QSet<unsigned long> askers = m_log.askers(m_claim);
     for (const unsigned long client : askers) {
-        if (!m_facts.ownProcess.contains(client) && !m_facts.keepers.contains(client) && !m_readers.contains(client)
-            && !m_log.hasAskedContent(client, m_claim) && !m_log.onlyLooksAt(client, m_claim)) {
+        const bool connected = !m_facts.clients || m_facts.clients->contains(client);
+        if (connected && !m_facts.ownProcess.contains(client) && !m_facts.keepers.contains(client)
+            && !m_readers.contains(client) && !m_log.hasAskedContent(client, m_claim)
+            && !m_log.onlyLooksAt(client, m_claim)) {
             reading.insert(client);
         }
     }
