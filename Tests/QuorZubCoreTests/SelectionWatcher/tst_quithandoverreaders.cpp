@@ -104,6 +104,14 @@ private slots:
         if (strangerClosed) {
             facts.clients = QSet<unsigned long>{manager, saver};
         }
+        // A number the log remembers of a reader that closed, given since to a client of this process.
+        constexpr unsigned long reused = 400;
+        log.note(claim - 1, reused, utf8);
+        log.markReader(reused);
+        facts.ownProcess.insert(reused);
+        if (facts.clients) {
+            facts.clients->insert(reused);
+        }
         const QuitHandOverReaders readers(log, facts, claim, 1);
         const QuitHandOverReaders::Pending left = readers.pending();
         const auto named = [](const QSet<unsigned long>& clients) {

@@ -26,10 +26,12 @@ QuitHandOverReaders::QuitHandOverReaders(const ClaimReadLog& log, PasteFacts::Ha
             m_managerPrograms[client.value()].insert(client.key());
         }
     }
-    // A client that has gone reads nothing more.
+    // A client that has gone reads nothing more; the server gives its number to the next one to
+    // come, which may be one of this process's own.
     if (m_facts.clients) {
         m_readers.intersect(*m_facts.clients);
     }
+    m_readers.subtract(m_facts.ownProcess);
 }
 
 QuitHandOverReaders::Pending QuitHandOverReaders::pending() const
