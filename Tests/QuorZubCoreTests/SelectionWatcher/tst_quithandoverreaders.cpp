@@ -26,8 +26,8 @@ struct Asked {
 
 Q_DECLARE_METATYPE(QList<Asked>)
 
-// Whom a quit waits for long (seen copying), whom only briefly (a manager known by name), and whom
-// not at all, from what the clients asked of our claims.
+// Whom a quit waits for long (seen copying), whom only briefly (a manager known by name, another
+// program's read), and whom not at all, from what the clients asked of our claims.
 class QuitHandOverReadersTest : public QObject {
     Q_OBJECT
 
@@ -38,7 +38,7 @@ private slots:
         QTest::addColumn<bool>("saverRuns");
         QTest::addColumn<QList<Asked>>("asked");
         QTest::addColumn<QString>("copying");
-        QTest::addColumn<QString>("namedOnly");
+        QTest::addColumn<QString>("briefly");
         QTest::addColumn<bool>("strangerClosed");
 
         const QString clipman = QStringLiteral("xfce4-clipman");
@@ -56,9 +56,9 @@ private slots:
             << "" << false;
         QTest::newRow("a manager of text only has nothing to take of a picture")
             << QStringLiteral("parcellite") << false << QList<Asked>{} << "" << "" << false;
-        QTest::newRow("any other client that began to read this claim goes on to its content")
+        QTest::newRow("any other client that began to read this claim is looked for briefly")
             << clipman << false << QList<Asked>{{stranger, 0, targets}, {manager, 0, utf8}, {manager, 0, targets}}
-            << "stranger" << "" << false;
+            << "" << "stranger" << false;
         QTest::newRow("one that began to read and has closed since reads nothing more")
             << clipman << false << QList<Asked>{{stranger, 0, targets}, {manager, 0, utf8}, {manager, 0, targets}} << ""
             << "" << true;
@@ -78,7 +78,7 @@ private slots:
         QFETCH(bool, saverRuns);
         QFETCH(QList<Asked>, asked);
         QFETCH(QString, copying);
-        QFETCH(QString, namedOnly);
+        QFETCH(QString, briefly);
         QFETCH(bool, strangerClosed);
         ClaimReadLog log;
         log.setProtocolTargets({targets, saveTargets}, targets, saveTargets);
@@ -125,7 +125,7 @@ private slots:
             return names.join(QLatin1Char(','));
         };
         QCOMPARE(named(left.copying), copying);
-        QCOMPARE(named(left.namedOnly), namedOnly);
+        QCOMPARE(named(left.briefly), briefly);
     }
 
     // A saver asked to save ours is at work until it answers, whatever it read so far; once it said
@@ -144,11 +144,11 @@ private slots:
         QVERIFY(readers.pending().copying.contains(saver));
         readers.managerAnswered(false);
         QVERIFY(readers.pending().copying.isEmpty());
-        QVERIFY(readers.pending().namedOnly.contains(saver));
+        QVERIFY(readers.pending().briefly.contains(saver));
         readers.managerAsked();
         readers.managerAnswered(true);
         QVERIFY(readers.pending().copying.isEmpty());
-        QVERIFY(readers.pending().namedOnly.isEmpty());
+        QVERIFY(readers.pending().briefly.isEmpty());
     }
 };
 

@@ -36,10 +36,10 @@ QuitHandOverReaders::QuitHandOverReaders(const ClaimReadLog& log, PasteFacts::Ha
 
 QuitHandOverReaders::Pending QuitHandOverReaders::pending() const
 {
-    Pending left{beganReading(), {}};
+    Pending left{{}, beganReading()};
     for (const unsigned long reader : std::as_const(m_readers)) {
         if (!m_facts.keepers.contains(reader) && !hasReadWhole(reader)) {
-            (isSeenCopying(reader) ? left.copying : left.namedOnly).insert(reader);
+            (isSeenCopying(reader) ? left.copying : left.briefly).insert(reader);
         }
     }
     // A program's clients are waited for as one: long where any of them is copying.
@@ -47,7 +47,7 @@ QuitHandOverReaders::Pending QuitHandOverReaders::pending() const
         const auto whole = [this](unsigned long client) { return hasReadWhole(client); };
         if (std::none_of(clients.cbegin(), clients.cend(), whole)) {
             const auto copying = [this](unsigned long client) { return isSeenCopying(client); };
-            (std::any_of(clients.cbegin(), clients.cend(), copying) ? left.copying : left.namedOnly).unite(clients);
+            (std::any_of(clients.cbegin(), clients.cend(), copying) ? left.copying : left.briefly).unite(clients);
         }
     }
     return left;

@@ -14,12 +14,13 @@
 // earlier one. Lives on the GUI thread, as the log it reads.
 class QuitHandOverReaders {
 public:
-    // Those that have not read the claim whole yet: the ones seen copying (they began to read this
-    // claim, or read earlier ones), which are worth a long wait, and the clipboard manager programs
-    // known only by their names, which are only looked for briefly.
+    // Those that have not read the claim whole yet: the clipboard managers and readers of every claim
+    // seen copying (they began to read this claim, or read earlier ones), worth a long wait for what
+    // they copy is the user's; and, looked for briefly, the managers known only by their programs'
+    // names (one may begin) and any other program that began to read this claim.
     struct Pending {
         QSet<unsigned long> copying;
-        QSet<unsigned long> namedOnly;
+        QSet<unsigned long> briefly;
     };
 
     QuitHandOverReaders(const ClaimReadLog& log, PasteFacts::HandOver facts, quint64 claim, quint64 claimsInARow);

@@ -65,10 +65,11 @@ QCoro::Task<> SelectionWatcherService::handOverForQuit(QDeadlineTimer lookUntil,
         connect(&clipboard, &Clipboard::ownClaimRequested, &wake, &quor::detail::SignalRelay::fire);
     const QMetaObject::Connection changing = connect(&clipboard, &Clipboard::changed, &wake, &quor::detail::SignalRelay::fire);
     // A manager seen copying is waited for until it has copied the claim, within copyUntil (against
-    // one that stalls); one known only by its program's name, within lookUntil: it may begin then.
+    // one that stalls); one known only by its program's name, or another program's read, within
+    // lookUntil.
     const auto waitsFor = [&lookUntil, &copyUntil](const QuitHandOverReaders::Pending& left) {
         return (!left.copying.isEmpty() && !copyUntil.hasExpired())
-               || (!left.namedOnly.isEmpty() && !lookUntil.hasExpired());
+               || (!left.briefly.isEmpty() && !lookUntil.hasExpired());
     };
     // Armed again at each wake for the nearer bound still ahead: a timer may fire a little before
     // its deadline, and the wait must not then outlast it.
@@ -78,15 +79,15 @@ QCoro::Task<> SelectionWatcherService::handOverForQuit(QDeadlineTimer lookUntil,
     connect(&bound, &QTimer::timeout, &wake, &quor::detail::SignalRelay::fire);
     const auto armFor = [&bound, &lookUntil, &copyUntil](const QuitHandOverReaders::Pending& left) {
         const QDeadlineTimer& nearer =
-            !left.namedOnly.isEmpty() && !lookUntil.hasExpired() && lookUntil < copyUntil ? lookUntil : copyUntil;
+            !left.briefly.isEmpty() && !lookUntil.hasExpired() && lookUntil < copyUntil ? lookUntil : copyUntil;
         bound.start(remaining(nearer));
     };
     QuitHandOverReaders::Pending left = readers.pending();
     QuorAppLogger::shared(QStringLiteral("QuorZub"))
-        ->info(QStringLiteral("Handing the clipboard over at the quit: %1 client(s) copying it, %2 clipboard manager "
-                              "client(s) known only by name")
+        ->info(QStringLiteral("Handing the clipboard over at the quit: %1 clipboard manager client(s) copying it, "
+                              "%2 other client(s) looked for briefly")
                    .arg(left.copying.size())
-                   .arg(left.namedOnly.size()),
+                   .arg(left.briefly.size()),
                QStringLiteral("watcher"));
     while (self && waitsFor(left) && clipboard.ownClaimSerial() == claim && Clipboard::readsLocally()) {
         armFor(left);
@@ -102,16 +103,16 @@ QCoro::Task<> SelectionWatcherService::handOverForQuit(QDeadlineTimer lookUntil,
     }
     if (!left.copying.isEmpty()) {
         QuorAppLogger::shared(QStringLiteral("QuorZub"))
-            ->warn(QStringLiteral("Quitting before %1 program(s) copying our clipboard had read it whole: the "
-                                  "quit's bound ran out")
+            ->warn(QStringLiteral("Quitting before %1 clipboard manager client(s) copying our clipboard had read it "
+                                  "whole: the quit's bound ran out")
                        .arg(left.copying.size()),
                    QStringLiteral("watcher"));
     }
-    if (!left.namedOnly.isEmpty()) {
+    if (!left.briefly.isEmpty()) {
         QuorAppLogger::shared(QStringLiteral("QuorZub"))
-            ->info(QStringLiteral("Quitting beside %1 clipboard manager client(s) that had not begun to read our "
-                                  "clipboard")
-                       .arg(left.namedOnly.size()),
+            ->info(QStringLiteral("Quitting beside %1 client(s) that had not read our clipboard whole: a manager "
+                                  "known only by name, or another program's read")
+                       .arg(left.briefly.size()),
                    QStringLiteral("watcher"));
     }
     // Given up while the application still runs, the clipboard is taken over at once by a manager that
