@@ -46,7 +46,7 @@ QCoro::Task<> SelectionWatcherService::handOverForQuit(QDeadlineTimer lookUntil,
     QuitHandOverReaders readers(m_readLog, facts, claim, clipboard.ownClaimsInARow());
     quor::detail::SignalRelay wake;
     // A manager that saves whole clipboards is asked to, as a quitting owner does, while this thread
-    // serves its reads; one that never answers has read every format on its own by then.
+    // serves its reads; one that never answers is done once it has read every format on its own.
     const QuorCancellationToken saving;
     const auto stopAsking = qScopeGuard([saving] { saving.cancel(); });
     QFuture<bool> saved;
