@@ -34,10 +34,11 @@ inline void present(QWidget& widget)
     benchmark::DoNotOptimize(widget.grab());
 }
 
-// A memory figure of this process's status, in MB: "VmRSS" (resident now), "VmHWM" (its peak).
-inline double statusMegabytes(const QByteArray& field)
+// A memory figure of a process's status, in MB: "VmRSS" (resident now), "VmHWM" (its peak); `process`
+// is its pid, or "self".
+inline double statusMegabytesOf(const QString& process, const QByteArray& field)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
+    QFile status(QStringLiteral("/proc/%1/status").arg(process));
     if (!status.open(QIODevice::ReadOnly)) {
         return 0;
     }
@@ -47,6 +48,11 @@ inline double statusMegabytes(const QByteArray& field)
         }
     }
     return 0;
+}
+
+inline double statusMegabytes(const QByteArray& field)
+{
+    return statusMegabytesOf(QStringLiteral("self"), field);
 }
 
 inline double residentMegabytes()

@@ -11,6 +11,7 @@
 // another program asked for (once it has spent 300 ms of CPU time on it). Memory should stay flat
 // across Replaces: rss_4_mb - rss_1_mb is what each Replace would keep. Runs once per case. Needs
 // the private desktop (./scripts/with-test-env.sh); without a display every case is skipped.
+#include "QuorBenchSupport.h"
 #include "QuorZubCoreTests/SelectionWatcher/X11TestDriver.h"
 
 #include "Support/QuorTestProcesses.h"
@@ -69,21 +70,6 @@ TestEditor* target()
         }
     }
     return targetHolder().get();
-}
-
-// A memory figure of process `pid`'s status in MB: "VmRSS" (resident now), "VmHWM" (its peak).
-double statusMegabytesOf(qint64 pid, const QByteArray& field)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field + ':')) {
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
-        }
-    }
-    return 0;
 }
 
 // The CPU time process `pid` has used so far, in ms.
@@ -194,9 +180,9 @@ void replaceFourTimes(benchmark::State& state, const QByteArray& copyCommand, Af
                 state.SkipWithError("the user's picture was not served in its formats");
                 return;
             }
-            state.counters["rss_" + std::to_string(replace) + "_mb"] = statusMegabytesOf(replacer.pid(), "VmRSS");
+            state.counters["rss_" + std::to_string(replace) + "_mb"] = quor_bench::statusMegabytesOf(QString::number(replacer.pid()), "VmRSS");
         }
-        state.counters["peak_mb"] = statusMegabytesOf(replacer.pid(), "VmHWM");
+        state.counters["peak_mb"] = quor_bench::statusMegabytesOf(QString::number(replacer.pid()), "VmHWM");
         std::unique_ptr<QProcess> reader;
         if (after == After::quitWhileEncoding && !(reader = askForAnEncoding(replacer))) {
             state.SkipWithError("the replacer made no encoding that was asked for");
