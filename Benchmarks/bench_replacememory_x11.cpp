@@ -180,7 +180,8 @@ void replaceFourTimes(benchmark::State& state, const QByteArray& copyCommand, Af
                 state.SkipWithError("the user's picture was not served in its formats");
                 return;
             }
-            state.counters["rss_" + std::to_string(replace) + "_mb"] = quor_bench::statusMegabytesOf(QString::number(replacer.pid()), "VmRSS");
+            state.counters["rss_" + std::to_string(replace) + "_mb"] =
+                quor_bench::statusMegabytesOf(QString::number(replacer.pid()), "VmRSS");
         }
         state.counters["peak_mb"] = quor_bench::statusMegabytesOf(QString::number(replacer.pid()), "VmHWM");
         std::unique_ptr<QProcess> reader;
