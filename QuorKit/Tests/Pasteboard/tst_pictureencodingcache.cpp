@@ -96,6 +96,38 @@ private slots:
         QCOMPARE(content.bytes(QStringLiteral("image/bmp")), kept);
         QCOMPARE(content.bytes(QStringLiteral("image/png")), content.picturePNG);
     }
+
+    // A reader about to take every format (a manager asked to save the clipboard) finds each made
+    // ahead and kept, once, whether it was already under way or not; the PNG kept as read is not
+    // made again.
+    void everyEncodingIsMadeAheadForAReaderOfEveryFormat()
+    {
+        const QImage picture = gradient(120, 80);
+        ClipboardContent content;
+        QBuffer buffer(&content.picturePNG);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(picture.save(&buffer, "PNG"));
+        const QStringList names{QStringLiteral("image/png"), QStringLiteral("image/bmp"), QStringLiteral("image/jpeg"),
+                                QStringLiteral("image/jpg"), QStringLiteral("image/ppm"), QStringLiteral("image/xpm")};
+        for (const QString& name : names) {
+            content.formats.append({name, ClipboardContent::Source::picture, {}});
+        }
+        auto& shared = PictureEncodingCache::shared();
+        const qsizetype before = shared.keptBytes();
+        const QFuture<PictureEncodingCache::Encoding> asked = content.encodingMaking(QStringLiteral("image/bmp"));
+        content.makeEncodingsAhead();
+        qsizetype made = picture.sizeInBytes();
+        for (const QByteArray writer : {"bmp", "jpg", "ppm", "xpm"}) {
+            made += ClipboardContent::encodePicture(picture, writer).size();
+        }
+        QVERIFY(quorWaitFor([&] { return shared.keptBytes() - before == made; }));
+        for (const QString& name : names.mid(1)) {
+            QVERIFY2(content.encodingMaking(name).isFinished(), qPrintable(name));
+        }
+        QCOMPARE(shared.keptBytes() - before, made);
+        QVERIFY(asked.isFinished());
+        QCOMPARE(content.bytes(QStringLiteral("image/png")), content.picturePNG);
+    }
 };
 
 QUOR_TEST_GUILESS_MAIN(PictureEncodingCacheTest)

@@ -1,5 +1,6 @@
 #include "Support/QuorTestSupport.h"
 
+#include "QuorZubCore/Services/SelectionWatcher/QuitCopyWait.h"
 #include "QuorZubCore/Services/SelectionWatcher/QuitHandOverReaders.h"
 
 #include <QtTest>
@@ -25,6 +26,9 @@ struct Asked {
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Asked>)
+// What the managers copying had asked in all, at a moment (ms from the quit).
+using Looks = QList<std::pair<int, qsizetype>>;
+Q_DECLARE_METATYPE(Looks)
 
 // Whom a quit waits for long (seen copying), whom only briefly (a manager known by name, another
 // program's read), and whom not at all, from what the clients asked of our claims.
@@ -149,6 +153,34 @@ private slots:
         readers.managerAnswered(true);
         QVERIFY(readers.pending().copying.isEmpty());
         QVERIFY(readers.pending().briefly.isEmpty());
+    }
+
+    // How long the managers seen copying are waited for: 4 s from the quit whatever they do, then
+    // 2.5 s past each request of theirs, 10 s at most.
+    void copyingIsWaitedForWhileItGoesOn_data()
+    {
+        QTest::addColumn<Looks>("looks");
+        QTest::addColumn<int>("endsAt");
+        QTest::newRow("silent: the least wait") << Looks{{0, 0}, {3000, 0}} << 4000;
+        QTest::newRow("requests before the least wait's end change nothing")
+            << Looks{{0, 3}, {1000, 5}, {1400, 6}} << 4000;
+        QTest::newRow("asking on pushes the end on") << Looks{{0, 3}, {3000, 9}, {5000, 15}} << 7500;
+        QTest::newRow("one done while another asks is a change too") << Looks{{0, 20}, {3500, 12}} << 6000;
+        QTest::newRow("it stalls: the end stays") << Looks{{0, 3}, {3000, 9}, {5400, 9}} << 5500;
+        QTest::newRow("asking forever ends at the cap") << Looks{{0, 1}, {3000, 2}, {6000, 3}, {9000, 4}} << 10000;
+    }
+
+    void copyingIsWaitedForWhileItGoesOn()
+    {
+        QFETCH(Looks, looks);
+        QFETCH(int, endsAt);
+        using std::chrono::milliseconds;
+        const QuitCopyWait::Clock::time_point quit{};
+        QuitCopyWait wait(quit + milliseconds(4000), milliseconds(2500), quit + milliseconds(10000));
+        for (const auto& [at, asked] : looks) {
+            wait.seen(asked, quit + milliseconds(at));
+        }
+        QCOMPARE(std::chrono::duration_cast<milliseconds>(wait.until() - quit).count(), endsAt);
     }
 };
 

@@ -343,6 +343,13 @@ void Clipboard::clear()
     }
 }
 
+void Clipboard::makeEncodingsAhead() const
+{
+    if (const ClipboardContent* content = m_requestLog ? m_requestLog->contentServed() : nullptr) {
+        content->makeEncodingsAhead();
+    }
+}
+
 QCoro::Task<> Clipboard::giveUpAtQuit()
 {
     // From now on nothing claims the clipboard again: a claim made as the application ends would be

@@ -93,6 +93,9 @@ public:
     // client made since stays. A manager that keeps a copy of every claim then puts its own back.
     // From its call on, nothing claims the clipboard any more (writes do nothing).
     QCoro::Task<> giveUpAtQuit();
+    // A reader is about to take every format of our content (a clipboard manager asked to save it):
+    // their image encodings are begun, in the order offered, as far as their bound keeps them.
+    void makeEncodingsAhead() const;
     // Whether giveUpAtQuit() was called.
     bool isGivenUp() const { return m_givenUp; }
     // Offers exactly these formats and bytes.

@@ -92,6 +92,20 @@ QList<QFuture<QByteArray>> ClipboardContent::encodingsUnderWay() const
     return making;
 }
 
+void ClipboardContent::makeEncodingsAhead() const
+{
+    QList<QByteArray> writers;
+    for (const Format& format : formats) {
+        const std::optional<QByteArray> writer = madeWriter(format);
+        if (writer && !writers.contains(*writer)) {
+            writers.append(*writer);
+        }
+    }
+    if (!writers.isEmpty()) {
+        m_encodings->makeAhead(picture, picturePNG, writers);
+    }
+}
+
 bool ClipboardContent::offers(const QString& name) const
 {
     return std::any_of(formats.cbegin(), formats.cend(), [&name](const Format& format) { return format.name == name; });

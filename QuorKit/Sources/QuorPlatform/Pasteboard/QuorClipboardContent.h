@@ -68,6 +68,9 @@ struct ClipboardContent {
     QFuture<QByteArray> encodingUnderWay(const QString& name) const;
     // The same of every format.
     QList<QFuture<QByteArray>> encodingsUnderWay() const;
+    // For a reader about to take every format: their image encodings begun now, in the order
+    // offered, as far as their bound keeps them (PictureEncodings::makeAhead).
+    void makeEncodingsAhead() const;
     bool offers(const QString& name) const;
     // The bytes of format `name`, made now for the text and image encodings; empty for a format
     // not offered.

@@ -44,6 +44,8 @@ public:
     // Fires once the toolkit has handled a loss of our latest claim (a real one, or one we told it of).
     quor::detail::SignalRelay ownClaimCleared;
     std::optional<QList<unsigned long>> ownersSince(quint64 after) const;
+    // The content our claim serves, where it is one kept by this class.
+    const ClipboardContent* contentServed() const;
 
 private:
     // XFixes' notice of a new selection owner as it comes on the wire.
@@ -62,8 +64,6 @@ private:
     bool serveNow(const xcb_selection_request_event_t& request, const void* message);
     // What our content on offer makes for `request`, for a reader that gets it.
     QList<HeldSelectionRequests::Making> encodingsAsked(const xcb_selection_request_event_t& request) const;
-    // The content the request being handled is served from, where it is one kept by this class.
-    const ClipboardContent* contentServed() const;
     void noteOwner(const SelectionOwnerNotice& notice);
 
     X11Connection& m_connection;

@@ -51,6 +51,9 @@ QThreadPool* encodingWorkers()
     return workers;
 }
 
+// Below the default of an encoding a reader asks for.
+constexpr int aheadPriority = -1;
+
 // Never destroyed: a worker may still decode as the process ends.
 QBasicMutex s_decoding;
 } // namespace
@@ -129,6 +132,50 @@ QFuture<PictureEncodings::Made> PictureEncodings::begin(const Source& source, co
     });
     m_underWay.append(UnderWay{source, writer, making});
     return making;
+}
+
+void PictureEncodings::makeAhead(const QImage& picture, const QByteArray& png, const QList<QByteArray>& writers)
+{
+    QThreadPool* workers = encodingWorkers();
+    if ((picture.isNull() && png.isEmpty()) || workers == nullptr || s_stopped.load()) {
+        return;
+    }
+    const Source source = sourceOf(picture, png);
+    // The largest made ahead so far, which the next one is taken to be no larger than.
+    const auto largest = std::make_shared<std::atomic<qsizetype>>(0);
+    for (const QByteArray& writer : writers) {
+        // Behind any a reader waits for: one asked now goes first.
+        workers->start(
+            [self = weak_from_this(), source, picture, png, writer, largest] {
+                const std::shared_ptr<PictureEncodings> owner = self.lock();
+                if (!owner || s_stopped.load()
+                    || PictureEncodingCache::shared().keptBytes() + largest->load() > PictureEncodingCache::sharedByteBound) {
+                    return;
+                }
+                if (std::optional<QPromise<Made>> promise = owner->takeOn(source, writer)) {
+                    const Made made = make(source, picture, png, writer);
+                    promise->addResult(made);
+                    promise->finish();
+                    owner->finished(source, writer);
+                    qsizetype seen = largest->load();
+                    while (seen < made->size() && !largest->compare_exchange_weak(seen, made->size())) {
+                    }
+                }
+            },
+            aheadPriority);
+    }
+}
+
+std::optional<QPromise<PictureEncodings::Made>> PictureEncodings::takeOn(const Source& source, const QByteArray& writer)
+{
+    const QMutexLocker lock(&m_mutex);
+    if (PictureEncodingCache::shared().encoding(source, writer) || underWay(source, writer).isValid()) {
+        return std::nullopt;
+    }
+    QPromise<Made> promise;
+    promise.start();
+    m_underWay.append(UnderWay{source, writer, promise.future()});
+    return promise;
 }
 
 void PictureEncodings::finished(const Source& source, const QByteArray& writer)

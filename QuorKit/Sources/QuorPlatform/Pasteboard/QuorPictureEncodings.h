@@ -7,9 +7,11 @@
 #include <QImage>
 #include <QList>
 #include <QMutex>
+#include <QPromise>
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace quor::platform {
 
@@ -37,6 +39,12 @@ public:
     // where it is not; invalid where there are no workers, or they stopped, or there is no picture.
     // Holding the future keeps what it made.
     QFuture<Made> making(const QImage& picture, const QByteArray& png, const QByteArray& writer);
+    // For a reader about to take every format (a clipboard manager asked to save the clipboard):
+    // the encodings `writers` begun on the workers in that order, behind any a reader asks for, each
+    // not kept or under way already, while one more of the largest made so far would still leave
+    // what was made within the cache's bound (beyond it, the reader would find the first ones gone,
+    // and they would be made again).
+    void makeAhead(const QImage& picture, const QByteArray& png, const QList<QByteArray>& writers);
     // The picture itself: `picture`, or `png` decoded (null where it does not decode).
     QImage decoded(const QImage& picture, const QByteArray& png) const;
     // The application ends and no reader is served any more: from now on the workers begin no
@@ -63,6 +71,8 @@ private:
     QFuture<Made> underWay(const Source& source, const QByteArray& writer) const;
     QFuture<Made> begin(const Source& source, const QImage& picture, const QByteArray& png, const QByteArray& writer);
     void finished(const Source& source, const QByteArray& writer);
+    // Its making, told as under way, by the caller; nothing where it is kept or under way already.
+    std::optional<QPromise<Made>> takeOn(const Source& source, const QByteArray& writer);
     // Makes it and keeps it in the cache.
     static Made make(const Source& source, const QImage& picture, const QByteArray& png, const QByteArray& writer);
     static QImage decodedOnce(const Source& source, const QImage& picture, const QByteArray& png);

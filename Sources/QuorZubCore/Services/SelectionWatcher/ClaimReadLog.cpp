@@ -22,6 +22,7 @@ void ClaimReadLog::note(quint64 claim, unsigned long client, unsigned long targe
     QMap<quint64, Asked>& claims = m_asked[client];
     Asked& asked = claims[claim];
     asked.targets.insert(target);
+    ++asked.requests;
     m_lastAsked.insert(client, target);
     if (target == m_listedLast && m_listedLast != 0) {
         ++asked.endsOfList;

@@ -42,6 +42,8 @@ public:
     // for their list of formats (as a toolkit looks at every claim, to know whether it can paste).
     bool onlyLooksAt(unsigned long client, quint64 claim) const;
 
+    // How many requests `client` made of claim `claim`.
+    int requests(unsigned long client, quint64 claim) const { return m_asked.value(client).value(claim).requests; }
     // Whether `client` asked any of `targets` of a claim of ours it is remembered reading.
     bool hasEverAsked(unsigned long client, const QSet<unsigned long>& targets) const;
     // Whether `client` is remembered asking a claim of ours for content (more than its list of
@@ -73,6 +75,7 @@ private:
     struct Asked {
         QSet<unsigned long> targets;
         int endsOfList = 0;
+        int requests = 0;
     };
 
     QSet<unsigned long> contentOnly(const QSet<unsigned long>& targets) const;

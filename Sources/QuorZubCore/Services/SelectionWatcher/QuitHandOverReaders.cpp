@@ -50,6 +50,9 @@ QuitHandOverReaders::Pending QuitHandOverReaders::pending() const
             (std::any_of(clients.cbegin(), clients.cend(), copying) ? left.copying : left.briefly).unite(clients);
         }
     }
+    for (const unsigned long client : std::as_const(left.copying)) {
+        left.copyingRequests += m_log.requests(client, m_claim);
+    }
     return left;
 }
 

@@ -21,6 +21,8 @@ public:
     struct Pending {
         QSet<unsigned long> copying;
         QSet<unsigned long> briefly;
+        // The requests those copying made of the claim: it grows while they go on.
+        qsizetype copyingRequests = 0;
     };
 
     QuitHandOverReaders(const ClaimReadLog& log, PasteFacts::HandOver facts, quint64 claim, quint64 claimsInARow);

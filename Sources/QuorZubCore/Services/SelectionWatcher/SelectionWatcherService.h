@@ -23,6 +23,7 @@
 #include "QuorZubCore/Services/SelectionWatcher/OwedClipboard.h"
 #include "QuorZubCore/Services/SelectionWatcher/PasteFacts.h"
 #include "QuorZubCore/Services/SelectionWatcher/PasteReadJudge.h"
+#include "QuorZubCore/Services/SelectionWatcher/QuitCopyWait.h"
 #include "QuorZubCore/Services/SelectionWatcher/ReplaceCall.h"
 #include "QuorZubCore/Services/SelectionWatcher/ReplacementFollow.h"
 #include "QuorZubCore/Services/SelectionWatcher/SelectionMargins.h"
@@ -113,12 +114,14 @@ public:
     // fetch under way comes on top (pasteFetchLimit). With the end of the process after it, the
     // program is gone within 1.5 s (2.5 s).
     static constexpr std::chrono::milliseconds quitSettleLimit{1300};
-    // From the quit, how long a clipboard manager known only by its program's name is looked for to
-    // begin reading our clipboard (one polls every half second), and how long one seen copying it is
-    // waited for to finish (one copies every format of a large picture after a second's work of its
-    // own on it, longer on a busy machine): what it copies is the user's.
+    // From the quit, how long a manager known only by its program's name is looked for to begin
+    // reading our clipboard (one polls every half second); how long one seen copying it is waited for
+    // whatever it does, and then while it asks again within quitStallLimit (a busy machine spreads its
+    // round of a picture's formats over seconds), up to quitCopyCap: what it copies is the user's.
     static constexpr std::chrono::milliseconds quitLookLimit{1000};
     static constexpr std::chrono::milliseconds quitCopyLimit{4000};
+    static constexpr std::chrono::milliseconds quitStallLimit{2500};
+    static constexpr std::chrono::milliseconds quitCopyCap{10000};
     // What the giving up of the clipboard may take at the end of it (a few milliseconds, unless the
     // server is held).
     static constexpr std::chrono::milliseconds quitGiveUpLimit{150};
@@ -446,9 +449,9 @@ private:
     void runForQuit(QCoro::Task<> task, std::chrono::milliseconds limit);
     // The clipboard is ours as the application quits: waits until the clipboard managers and the
     // programs known to read every claim have read it whole or it is no longer ours, then gives it
-    // up, for them to put back what they keep. One seen copying is waited for within `copyUntil`;
-    // a manager known only by its program's name, within `lookUntil`.
-    QCoro::Task<> handOverForQuit(QDeadlineTimer lookUntil, QDeadlineTimer copyUntil);
+    // up, for them to put back what they keep. One seen copying is waited for as `copying` says; a
+    // manager known only by its program's name, within `lookUntil`.
+    QCoro::Task<> handOverForQuit(QDeadlineTimer lookUntil, QuitCopyWait copying);
     // Logs why no keys were sent, once for a run of the same reason.
     void logRefusal(const QString& refusal);
     std::optional<QString> frontmostBundleID() const;
@@ -493,6 +496,7 @@ private:
     QDeadlineTimer m_quitDeadline;
     QDeadlineTimer m_quitLookDeadline;
     QDeadlineTimer m_quitCopyDeadline;
+    QDeadlineTimer m_quitCopyCap;
 
     bool m_isMonitoring = false;
     // The last refusal logged, so a run of gestures in one terminal logs it once.

@@ -28,7 +28,7 @@ std::chrono::milliseconds remaining(const QDeadlineTimer& until)
 
 } // namespace
 
-QCoro::Task<> SelectionWatcherService::handOverForQuit(QDeadlineTimer lookUntil, QDeadlineTimer copyUntil)
+QCoro::Task<> SelectionWatcherService::handOverForQuit(QDeadlineTimer lookUntil, QuitCopyWait copying)
 {
     QPointer<SelectionWatcherService> self(this);
     Clipboard& clipboard = Clipboard::shared();
@@ -55,8 +55,11 @@ QCoro::Task<> SelectionWatcherService::handOverForQuit(QDeadlineTimer lookUntil,
         readers.managerAnswered(saved.result());
         wake.fire();
     });
+    const auto deadline = [](QuitCopyWait::Clock::time_point at) { return QDeadlineTimer(at, Qt::PreciseTimer); };
     if (facts.manager) {
-        saved = QtConcurrent::run(&PasteFacts::askManagerToSave, saving, remaining(copyUntil));
+        // It takes every format: what is made of a picture is begun now, while it works on the first.
+        clipboard.makeEncodingsAhead();
+        saved = QtConcurrent::run(&PasteFacts::askManagerToSave, saving, remaining(deadline(copying.cap())));
         answered.setFuture(saved);
         readers.managerAsked();
     }
@@ -64,11 +67,11 @@ QCoro::Task<> SelectionWatcherService::handOverForQuit(QDeadlineTimer lookUntil,
     const QMetaObject::Connection reading =
         connect(&clipboard, &Clipboard::ownClaimRequested, &wake, &quor::detail::SignalRelay::fire);
     const QMetaObject::Connection changing = connect(&clipboard, &Clipboard::changed, &wake, &quor::detail::SignalRelay::fire);
-    // A manager seen copying is waited for until it has copied the claim, within copyUntil (against
-    // one that stalls); one known only by its program's name, or another program's read, within
-    // lookUntil.
-    const auto waitsFor = [&lookUntil, &copyUntil](const QuitHandOverReaders::Pending& left) {
-        return (!left.copying.isEmpty() && !copyUntil.hasExpired())
+    // A manager seen copying is waited for until it has copied the claim, for as long as `copying`
+    // allows (against one that stalls); one known only by its program's name, or another program's
+    // read, within lookUntil.
+    const auto waitsFor = [&lookUntil, &copying, &deadline](const QuitHandOverReaders::Pending& left) {
+        return (!left.copying.isEmpty() && !deadline(copying.until()).hasExpired())
                || (!left.briefly.isEmpty() && !lookUntil.hasExpired());
     };
     // Armed again at each wake for the nearer bound still ahead: a timer may fire a little before
@@ -77,12 +80,14 @@ QCoro::Task<> SelectionWatcherService::handOverForQuit(QDeadlineTimer lookUntil,
     bound.setSingleShot(true);
     bound.setTimerType(Qt::PreciseTimer);
     connect(&bound, &QTimer::timeout, &wake, &quor::detail::SignalRelay::fire);
-    const auto armFor = [&bound, &lookUntil, &copyUntil](const QuitHandOverReaders::Pending& left) {
+    const auto armFor = [&bound, &lookUntil, &copying, &deadline](const QuitHandOverReaders::Pending& left) {
+        const QDeadlineTimer copyUntil = deadline(copying.until());
         const QDeadlineTimer& nearer =
             !left.briefly.isEmpty() && !lookUntil.hasExpired() && lookUntil < copyUntil ? lookUntil : copyUntil;
         bound.start(remaining(nearer));
     };
     QuitHandOverReaders::Pending left = readers.pending();
+    copying.seen(left.copyingRequests, QuitCopyWait::Clock::now());
     QuorAppLogger::shared(QStringLiteral("QuorZub"))
         ->info(QStringLiteral("Handing the clipboard over at the quit: %1 clipboard manager client(s) copying it, "
                               "%2 other client(s) looked for briefly")
@@ -94,6 +99,7 @@ QCoro::Task<> SelectionWatcherService::handOverForQuit(QDeadlineTimer lookUntil,
         co_await qCoro(&wake, &quor::detail::SignalRelay::fired);
         if (self) {
             left = readers.pending();
+            copying.seen(left.copyingRequests, QuitCopyWait::Clock::now());
         }
     }
     disconnect(reading);
@@ -104,7 +110,7 @@ QCoro::Task<> SelectionWatcherService::handOverForQuit(QDeadlineTimer lookUntil,
     if (!left.copying.isEmpty()) {
         QuorAppLogger::shared(QStringLiteral("QuorZub"))
             ->warn(QStringLiteral("Quitting before %1 clipboard manager client(s) copying our clipboard had read it "
-                                  "whole: the quit's bound ran out")
+                                  "whole: it stalled, or the quit's bound ran out")
                        .arg(left.copying.size()),
                    QStringLiteral("watcher"));
     }

@@ -49,6 +49,7 @@ void SelectionWatcherService::settleBeforeQuit()
                                     Qt::PreciseTimer);
     m_quitLookDeadline = QDeadlineTimer(quitLookLimit, Qt::PreciseTimer);
     m_quitCopyDeadline = QDeadlineTimer(quitCopyLimit, Qt::PreciseTimer);
+    m_quitCopyCap = QDeadlineTimer(quitCopyCap, Qt::PreciseTimer);
     // The event loop has returned: this one runs the settling, then the hand-over, each within its
     // bound (less the giving up at the end).
     const auto lessGivingUp = [](const QDeadlineTimer& until) {
@@ -56,8 +57,10 @@ void SelectionWatcherService::settleBeforeQuit()
     };
     runForQuit(settleForQuit(QPointer<SelectionWatcherService>(this)), remaining(lessGivingUp(m_quitDeadline)));
     if (m_quit == QuitProgress::handingOver) {
-        const QDeadlineTimer copyUntil = lessGivingUp(m_quitCopyDeadline);
-        runForQuit(handOverForQuit(m_quitLookDeadline, copyUntil), remaining(copyUntil));
+        const QDeadlineTimer cap = lessGivingUp(m_quitCopyCap);
+        const QuitCopyWait copying(lessGivingUp(m_quitCopyDeadline).deadline<QuitCopyWait::Clock>(), quitStallLimit,
+                                   cap.deadline<QuitCopyWait::Clock>());
+        runForQuit(handOverForQuit(m_quitLookDeadline, copying), remaining(cap));
         m_quit = QuitProgress::settled;
         emit settledForQuit();
     } else {
