@@ -26,6 +26,18 @@ QImage gradient(int width, int height)
     }
     return picture;
 }
+// A picture kept as its PNG, offered in `names`.
+ClipboardContent offeredAsPNG(const QImage& picture, const QStringList& names)
+{
+    ClipboardContent content;
+    QBuffer buffer(&content.picturePNG);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    for (const QString& name : names) {
+        content.formats.append({name, ClipboardContent::Source::picture, {}});
+    }
+    return content;
+}
 } // namespace
 
 class PictureEncodingCacheTest : public QObject {
@@ -66,12 +78,8 @@ private slots:
     void anEncodingAskedForIsServedWholeAfterTheCacheLetItGo()
     {
         const QImage picture = gradient(96, 64);
-        ClipboardContent content;
-        QBuffer buffer(&content.picturePNG);
-        buffer.open(QIODevice::WriteOnly);
-        QVERIFY(picture.save(&buffer, "PNG"));
-        content.formats.append({QStringLiteral("image/png"), ClipboardContent::Source::picture, {}});
-        content.formats.append({QStringLiteral("image/bmp"), ClipboardContent::Source::picture, {}});
+        const ClipboardContent content =
+            offeredAsPNG(picture, {QStringLiteral("image/png"), QStringLiteral("image/bmp")});
         QCOMPARE(content.pictureImage().convertToFormat(QImage::Format_RGB32), picture);
 
         QFuture<PictureEncodingCache::Encoding> making = content.encodingMaking(QStringLiteral("image/bmp"));
@@ -103,15 +111,9 @@ private slots:
     void everyEncodingIsMadeAheadForAReaderOfEveryFormat()
     {
         const QImage picture = gradient(120, 80);
-        ClipboardContent content;
-        QBuffer buffer(&content.picturePNG);
-        buffer.open(QIODevice::WriteOnly);
-        QVERIFY(picture.save(&buffer, "PNG"));
         const QStringList names{QStringLiteral("image/png"), QStringLiteral("image/bmp"), QStringLiteral("image/jpeg"),
                                 QStringLiteral("image/jpg"), QStringLiteral("image/ppm"), QStringLiteral("image/xpm")};
-        for (const QString& name : names) {
-            content.formats.append({name, ClipboardContent::Source::picture, {}});
-        }
+        const ClipboardContent content = offeredAsPNG(picture, names);
         auto& shared = PictureEncodingCache::shared();
         const qsizetype before = shared.keptBytes();
         const QFuture<PictureEncodingCache::Encoding> asked = content.encodingMaking(QStringLiteral("image/bmp"));
