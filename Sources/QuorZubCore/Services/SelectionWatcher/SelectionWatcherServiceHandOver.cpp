@@ -57,8 +57,12 @@ QCoro::Task<> SelectionWatcherService::handOverForQuit(QDeadlineTimer lookUntil,
     });
     const auto deadline = [](QuitCopyWait::Clock::time_point at) { return QDeadlineTimer(at, Qt::PreciseTimer); };
     if (facts.manager) {
-        // It takes every format: what is made of a picture is begun now, while it works on the first.
-        clipboard.makeEncodingsAhead();
+        // It takes every format: what is made of a picture is begun now, while it works on the first;
+        // nothing where it has read this claim whole already.
+        const QuitHandOverReaders::Pending before = readers.pending();
+        if (before.copying.contains(*facts.manager) || before.briefly.contains(*facts.manager)) {
+            clipboard.makeEncodingsAhead();
+        }
         saved = QtConcurrent::run(&PasteFacts::askManagerToSave, saving, remaining(deadline(copying.cap())));
         answered.setFuture(saved);
         readers.managerAsked();
